@@ -1,0 +1,39 @@
+// Player input, polled once per game step.
+#include "app/input.h"
+
+#include "app/startup.h"
+#include "app/timer.h"
+#include "game/world.h"
+#include "platform/os.h"
+
+uint8_t Paused = 0;
+uint32_t PauseStamp = 0;
+int LastCursorX = 0;
+int LastCursorY = 0;
+float PauseSavedX = 0.0f;
+float ShipHalfX = 0.0f;
+
+int IsKeyDown(int virtualKey) { return (OsGetAsyncKeyState(virtualKey) & 0x8000) ? 1 : 0; }
+
+int IsLeftButtonDown() { return IsKeyDown(VK_LBUTTON); }
+
+// A repeat rate, not an edge: a held key toggles again every 100 ms. Resuming puts the cursor back
+// where it was when the game was paused, so the ship does not jump.
+void PauseToggleStep() {
+    if (!IsKeyDown(VK_PAUSE) && !IsKeyDown(VK_F10)) return;
+    if (TicksSince(PauseStamp) < 100) return;
+    if (Paused) {
+        Paused = 0;
+        OsSetCursorPos(static_cast<int>(PauseSavedX), LastCursorY);
+    } else {
+        Paused = 1;
+        PauseSavedX = static_cast<float>(LastCursorX);
+    }
+    PauseStamp = OsGetTickCount();
+}
+
+void SteerShip() {
+    if (PlayState == PLAY_ATTRACT) OsSetCursorPos(DefaultWidth / 2, DefaultHeight / 2);
+    OsGetCursorPos(&LastCursorX, &LastCursorY);
+    ShipHalfX = LastCursorX * 0.5f;
+}

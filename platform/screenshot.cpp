@@ -1,0 +1,74 @@
+// Screenshots: the F11 step, the read-back of the last presented picture and the BMP writer.
+#include "platform/screenshot.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/input.h"
+#include "app/startup.h"
+#include "platform/os.h"
+
+int ScreenshotCounter = 0;
+
+enum {
+    BMP_HEADER_SIZE = 54,  // 14-byte file header and 40-byte info header
+    BMP_INFO_SIZE = 40,
+};
+
+void ScreenshotStep() {
+    if (!IsKeyDown(VK_F11)) return;
+    char path[64];
+    std::snprintf(path, sizeof path, "screenshots/shot%d.bmp", ScreenshotCounter);
+    if (FILE* taken = std::fopen(path, "r")) {
+        std::fclose(taken);
+        ScreenshotCounter++;
+        return;
+    }
+    CaptureScreenshot(0, 0, DefaultWidth, DefaultHeight, path);
+}
+
+int CaptureScreenshot(int x, int y, int width, int height, const char* path) {
+    if (width <= 0 || height <= 0) return -1;
+    // The read-back packs rows to 4 bytes; for 640 pixels that is exactly 3 bytes a pixel.
+    const size_t rowBytes = (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
+    unsigned char* pixels = static_cast<unsigned char*>(std::malloc(rowBytes * static_cast<size_t>(height)));
+    if (!pixels) return -1;
+    OsReadFramePixels(x, y, width, height, pixels);
+    const int result = WriteBitmapFile(path, pixels, width, height);
+    std::free(pixels);
+    return result;
+}
+
+static void Put16(unsigned char* at, uint32_t value) {
+    at[0] = static_cast<unsigned char>(value);
+    at[1] = static_cast<unsigned char>(value >> 8);
+}
+
+static void Put32(unsigned char* at, uint32_t value) {
+    Put16(at, value);
+    Put16(at + 2, value >> 16);
+}
+
+int WriteBitmapFile(const char* path, const unsigned char* pixels, int width, int height) {
+    FILE* file = std::fopen(path, "wb");
+    if (!file) return -1;
+    const uint32_t imageSize = static_cast<uint32_t>(width) * static_cast<uint32_t>(height) * 3;
+    unsigned char header[BMP_HEADER_SIZE] = {'B', 'M'};
+    Put32(header + 2, imageSize + BMP_HEADER_SIZE);
+    Put32(header + 10, BMP_HEADER_SIZE);
+    Put32(header + 14, BMP_INFO_SIZE);
+    Put32(header + 18, static_cast<uint32_t>(width));
+    Put32(header + 22, static_cast<uint32_t>(height));
+    Put16(header + 26, 1);
+    Put16(header + 28, 24);
+    Put32(header + 34, imageSize);
+    const int written = std::fwrite(header, 1, sizeof header, file) == sizeof header &&
+                        std::fwrite(pixels, 1, imageSize, file) == imageSize;
+    // A file that could not be written whole (a full disk) is removed, so its number stays free.
+    if (std::fclose(file) != 0 || !written) {
+        std::remove(path);
+        return -1;
+    }
+    return 0;
+}

@@ -1,0 +1,69 @@
+#!/bin/sh
+# Sets up a Debian 12 machine for Quorvane, builds it, and plays it or runs every test.
+#   tools/dev.sh play   install what is missing, build, start the game
+#   tools/dev.sh test   install what is missing, build, run every test
+# Runs as root or through sudo. Builds into build/ (and build-sanitize/ for the sanitizer run).
+set -eu
+
+cd "$(dirname "$0")/.."
+
+BUILD_PACKAGES="g++ cmake ninja-build pkg-config libsdl2-dev libsdl2-mixer-dev libglu1-mesa-dev
+libgl1-mesa-dri libegl-mesa0 libmp3lame-dev libgtest-dev libgmock-dev libbenchmark-dev"
+TEST_PACKAGES="xvfb xdotool xfonts-base x11-utils clang libclang-rt-14-dev"
+
+install_missing() {
+    missing=""
+    for package in "$@"; do
+        status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+        case "$status" in
+            *"install ok installed"*) ;;
+            *) missing="$missing $package" ;;
+        esac
+    done
+    [ -z "$missing" ] && return 0
+    echo "Installing:$missing"
+    if [ "$(id -u)" -eq 0 ]; then
+        run_as_root=""
+    elif command -v sudo >/dev/null 2>&1; then
+        run_as_root="sudo"
+    else
+        echo "These packages are missing and neither root nor sudo is available:$missing" >&2
+        exit 1
+    fi
+    $run_as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    # shellcheck disable=SC2086
+    $run_as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing
+}
+
+build() {
+    dir=$1
+    shift
+    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+    cmake --build "$dir"
+}
+
+case "${1:-}" in
+    play)
+        # shellcheck disable=SC2086
+        install_missing $BUILD_PACKAGES
+        build build -DQUORVANE_TESTS=OFF
+        if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+            echo "No display found (DISPLAY and WAYLAND_DISPLAY are unset): the game was built in build/ but" >&2
+            echo "needs a graphical desktop to start. Run 'cd build && ./quorvane' from a desktop session." >&2
+            exit 1
+        fi
+        shift
+        cd build && exec ./quorvane "$@"
+        ;;
+    test)
+        # shellcheck disable=SC2086
+        install_missing $BUILD_PACKAGES $TEST_PACKAGES
+        jobs=$(nproc)
+        build build -DQUORVANE_TESTS=ON
+        ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
+        ;;
+    *)
+        echo "usage: tools/dev.sh play|test" >&2
+        exit 2
+        ;;
+esac
