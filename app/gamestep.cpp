@@ -2,20 +2,24 @@
 // change made by an earlier row is already seen by the later rows of the same pass.
 #include "app/input.h"
 #include "app/mainloop.h"
+#include "game/attract.h"
 #include "game/combat.h"
 #include "game/flow.h"
 #include "game/powerups.h"
 #include "game/waves.h"
 #include "game/world.h"
+#include "platform/screenshot.h"
 
 void GameStep() {
     PauseToggleStep();                                              // 1
-                                                                    // 2: the screenshot key
+    ScreenshotStep();                                               // 2
     if (Paused) return;                                             // 3
     SteerShip();                                                    // 4
     if (PlayState == PLAY_GAME_OVER) GameOverStep();                // 5
-    if (PlayState == PLAY_ATTRACT) StartClickStep();                // 6: the start click,
-                                                                    //    then the attract script
+    if (PlayState == PLAY_ATTRACT) {                                // 6
+        StartClickStep();
+        if (PlayState == PLAY_ATTRACT) AttractScriptStep();
+    }
     if (PlayState == PLAY_RUNNING && NeedWave) LayOutWave();        // 7
     if (PlayState == PLAY_GET_READY) GetReadyStep();                // 8
     if (PlayState == PLAY_RUNNING && !NeedWave) FireShots();        // 9

@@ -14,7 +14,6 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -71,7 +70,6 @@ static int VideoRunning() {
     if (VideoState == 0) {
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         VideoState = SDL_Init(SDL_INIT_VIDEO) == 0 ? 1 : -1;
-        if (VideoState == 1) std::atexit(SDL_Quit);
     }
     return VideoState == 1;
 }
@@ -124,9 +122,10 @@ int OsGetAsyncKeyState(int virtualKey) {
     return SDL_GetKeyboardState(nullptr)[code] ? 0x8000 : 0;
 }
 
-// Where the picture of a full-screen window lies in its drawable: scaled with the aspect kept, centred.
+// Where the picture of a full-screen window lies in an area: scaled with the aspect kept, centred (so
+// the same measured from the top or from the bottom, to a pixel).
 struct PictureRect {
-    int x, y, width, height;  // drawable pixels, y upwards
+    int x, y, width, height;  // pixels of the area
 };
 
 static PictureRect FitPicture(int pictureWidth, int pictureHeight, int drawableWidth, int drawableHeight) {
@@ -187,9 +186,13 @@ void OsSetCursorPos(int x, int y) {
     OverrideY = y;
     OsWindowRecord* window = FocusWindow;
     if (window && window->style == OS_STYLE_FULLSCREEN && window->pictureWidth > 0 && window->pictureHeight > 0) {
-        PictureRect r = PictureInWindow(window);
-        SDL_WarpMouseInWindow(window->sdl, r.x + x * r.width / window->pictureWidth + r.width / window->pictureWidth / 2,
-                              r.y + y * r.height / window->pictureHeight + r.height / window->pictureHeight / 2);
+        // The screen is the picture: the cursor stays on it, in the middle of the picture pixel shown.
+        x = OverrideX = Clamp(x, 0, window->pictureWidth - 1);
+        y = OverrideY = Clamp(y, 0, window->pictureHeight - 1);
+        const PictureRect r = PictureInWindow(window);
+        const long long wx = r.x + (2LL * x + 1) * r.width / (2LL * window->pictureWidth);
+        const long long wy = r.y + (2LL * y + 1) * r.height / (2LL * window->pictureHeight);
+        SDL_WarpMouseInWindow(window->sdl, static_cast<int>(wx), static_cast<int>(wy));
         return;
     }
     SDL_WarpMouseGlobal(x, y);
@@ -220,6 +223,7 @@ static sockaddr_un InstanceAddress(const char* className, socklen_t* length) {
 
 static char InstanceClass[64];  // the class whose rendezvous this copy owns or asked about
 
+// The class names the rendezvous; the title is not needed to tell the program's copies apart.
 OsWindow OsFindWindow(const char* className, const char*) {
     if (InstanceSocket >= 0) return nullptr;
     socklen_t length = 0;
@@ -253,10 +257,7 @@ void OsSetForegroundWindow(OsWindow window) {
     sockaddr_un address = InstanceAddress(InstanceClass, &length);
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), length) == 0) {
-        const char request = 'r';
-        (void)!write(fd, &request, 1);
-    }
+    connect(fd, reinterpret_cast<sockaddr*>(&address), length);  // the connection is the request
     close(fd);
 }
 

@@ -211,7 +211,8 @@ static int PanelTextCoordinate(int size, float factor, float scale) {
     return static_cast<int>(size * static_cast<double>(factor) * static_cast<double>(scale));
 }
 
-// The accuracy of the shots since the last bonus, in whole percent; 0 before any shot.
+// The accuracy of the shots since the last bonus in whole percent, rounded once to single precision
+// and truncated (53 kills of 100 shots give 53); 0 before any shot.
 static int GameOverAccuracy() {
     if (ShotsFired == 0) return 0;
     return static_cast<int>(static_cast<float>(static_cast<double>(Kills) / ShotsFired * 100));

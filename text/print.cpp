@@ -11,15 +11,15 @@
 
 // The GL state that text drawing changes, saved by TEXT_GL_SAVE (one record: saves do not nest).
 struct SavedTextGLState {
-    GLint polygonModes[2];  // front and back polygon modes
-    GLboolean texturing;    // GL_TEXTURE_2D was enabled
-    GLboolean depthTest;    // GL_DEPTH_TEST was enabled
-    GLboolean lighting;     // GL_LIGHTING was enabled
-    GLboolean scissorTest;  // GL_SCISSOR_TEST was enabled
-    GLint matrixMode;       // the current matrix mode
-    GLboolean blending;     // GL_BLEND was enabled
-    GLint blendSource;      // blend source factor
-    GLint blendDestination; // blend destination factor
+    GLint polygonModes[2];   // front and back polygon modes
+    GLboolean texturing;     // GL_TEXTURE_2D was enabled
+    GLboolean depthTest;     // GL_DEPTH_TEST was enabled
+    GLboolean lighting;      // GL_LIGHTING was enabled
+    GLboolean scissorTest;   // GL_SCISSOR_TEST was enabled
+    GLint matrixMode;        // the current matrix mode
+    GLboolean blending;      // GL_BLEND was enabled
+    GLint blendSource;       // blend source factor
+    GLint blendDestination;  // blend destination factor
 };
 
 static char TextBuffer[TEXT_BUFFER_SIZE];  // the formatted text of the current print
@@ -171,15 +171,17 @@ static void SaveTextGLState() {
 }
 
 static void RestoreTextGLState() {
-    if (SavedGLState.polygonModes[0] != GL_FILL) glPolygonMode(GL_FRONT, SavedGLState.polygonModes[0]);
-    if (SavedGLState.polygonModes[1] != GL_FILL) glPolygonMode(GL_BACK, SavedGLState.polygonModes[1]);
+    const GLenum front = static_cast<GLenum>(SavedGLState.polygonModes[0]);
+    const GLenum back = static_cast<GLenum>(SavedGLState.polygonModes[1]);
+    if (front != GL_FILL) glPolygonMode(GL_FRONT, front);
+    if (back != GL_FILL) glPolygonMode(GL_BACK, back);
     if (SavedGLState.lighting) glEnable(GL_LIGHTING);
     if (!SavedGLState.blending) glDisable(GL_BLEND);
-    glBlendFunc(SavedGLState.blendSource, SavedGLState.blendDestination);
+    glBlendFunc(static_cast<GLenum>(SavedGLState.blendSource), static_cast<GLenum>(SavedGLState.blendDestination));
     if (SavedGLState.depthTest) glEnable(GL_DEPTH_TEST);
     if (!SavedGLState.texturing) glDisable(GL_TEXTURE_2D);
     if (!SavedGLState.scissorTest) glDisable(GL_SCISSOR_TEST);
-    glMatrixMode(SavedGLState.matrixMode);
+    glMatrixMode(static_cast<GLenum>(SavedGLState.matrixMode));
 }
 
 void TextGLState(int mode) {

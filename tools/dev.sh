@@ -1,15 +1,16 @@
 #!/bin/sh
 # Sets up a Debian 12 machine for Quorvane, builds it, and plays it or runs every test.
 #   tools/dev.sh play   install what is missing, build, start the game
-#   tools/dev.sh test   install what is missing, build, run every test
-# Runs as root or through sudo. Builds into build/ (and build-sanitize/ for the sanitizer run).
+#   tools/dev.sh test   install what is missing, build, run every test: the plain build, the same
+#                       tests built with sanitizers, and a short run of every fuzz target
+# Runs as root or through sudo. Builds into build/, build-sanitize/ and build-fuzz/.
 set -eu
 
 cd "$(dirname "$0")/.."
 
 BUILD_PACKAGES="g++ cmake ninja-build pkg-config libsdl2-dev libsdl2-mixer-dev libglu1-mesa-dev
-libgl1-mesa-dri libegl-mesa0 libmp3lame-dev libgtest-dev libgmock-dev libbenchmark-dev"
-TEST_PACKAGES="xvfb xdotool xfonts-base x11-utils clang libclang-rt-14-dev"
+libgl1-mesa-dri libegl-mesa0 libmp3lame-dev libmpg123-dev libgtest-dev libgmock-dev libbenchmark-dev"
+TEST_PACKAGES="xvfb xdotool xfonts-base x11-utils imagemagick python3 clang libclang-rt-14-dev"
 
 install_missing() {
     missing=""
@@ -59,8 +60,21 @@ case "${1:-}" in
         # shellcheck disable=SC2086
         install_missing $BUILD_PACKAGES $TEST_PACKAGES
         jobs=$(nproc)
+        echo "== Build and test"
         build build -DQUORVANE_TESTS=ON
         ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
+
+        echo "== Build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
+        build build-sanitize -DQUORVANE_TESTS=ON -DQUORVANE_SANITIZE=ON
+        ASAN_OPTIONS=detect_leaks=1 \
+        LSAN_OPTIONS=suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0 \
+        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+            ctest --test-dir build-sanitize --output-on-failure -j "$jobs" --timeout 900
+
+        echo "== Fuzz each reader of outside input for a short while"
+        CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQUORVANE_TESTS=ON -DQUORVANE_FUZZ=ON >/dev/null
+        cmake --build build-fuzz --target quorvane_fuzz
+        tests/fuzz/run.sh build-fuzz "${QUORVANE_FUZZ_SECONDS:-15}"
         ;;
     *)
         echo "usage: tools/dev.sh play|test" >&2

@@ -237,7 +237,7 @@ bool WriteGreyTga(const Canvas& canvas, const char* path)
     out.push_back(0);  // no image ID
     out.push_back(0);  // no colour map
     out.push_back(3);  // uncompressed greyscale
-    for (int i = 0; i < 9; i++) out.push_back(0);  // colour-map specification and origin
+    for (int i = 0; i < 9; i++) out.push_back(0);  // colour-map fields and origin
     PutLe(out, static_cast<uint32_t>(canvas.width), 2);
     PutLe(out, static_cast<uint32_t>(canvas.height), 2);
     out.push_back(8);  // bits per pixel

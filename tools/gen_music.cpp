@@ -336,7 +336,7 @@ bool WriteMusic(const char* dataDir)
     Bus mix = RenderTrack();
     float peak = 0;
     for (int i = 0; i < TrackSamples; i++) peak = std::max(peak, std::max(std::fabs(mix.left[i]), std::fabs(mix.right[i])));
-    float gain = 0.8f / peak;
+    float gain = 0.55f / peak;  // headroom for the samples mixed over it
     std::vector<short> left(TrackSamples), right(TrackSamples);
     for (int i = 0; i < TrackSamples; i++) {
         left[i] = static_cast<short>(std::lround(mix.left[i] * gain * 32767));

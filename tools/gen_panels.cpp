@@ -36,14 +36,20 @@ struct TextStyle {
     float shade;         // how much darker the strokes get towards their bottom (0..1)
 };
 
-// Lays a line of runs centred on centreX with its cells' top at y; the size shrinks to fit maxWidth.
-void AddLine(TextBlock& block, const std::vector<TextRun>& runs, float centreX, float y, float size, float weight,
-             float maxWidth, float reach)
+// Width of a line of runs, one space between runs.
+float LineWidth(const std::vector<TextRun>& runs, float size, float weight)
 {
     float width = 0;
     for (const TextRun& run : runs) width += TextWidth(run.text, size, TEXT_PROPORTIONAL, weight);
     const float wordGap = (2.6f + 6) / 16;  // a space between runs, in units of size
-    width += (runs.size() - 1) * wordGap * size;
+    return width + (runs.size() - 1) * wordGap * size;
+}
+
+// Lays a line of runs centred on centreX with its cells' top at y; the size shrinks to fit maxWidth.
+void AddLine(TextBlock& block, const std::vector<TextRun>& runs, float centreX, float y, float size, float weight,
+             float maxWidth, float reach)
+{
+    float width = LineWidth(runs, size, weight);
     if (width > maxWidth) {
         size *= maxWidth / width;
         width = maxWidth;
@@ -263,6 +269,7 @@ void PaintBand(Canvas& canvas, const CaptionBand& band)
     float firstTop = (band.height - lineHeight * band.lines.size()) / 2 + 1.2f;
     float textLeft = band.icon.kind ? band.icon.x + band.icon.width + 2 : 4.0f;
     float textWidth = width - 4 - textLeft;
+    for (const std::vector<TextRun>& line : band.lines) size = std::min(size, size * textWidth / LineWidth(line, size, 1.05f));
     for (size_t i = 0; i < band.lines.size(); i++) {
         AddLine(block, band.lines[i], textLeft + textWidth / 2, firstTop + i * lineHeight, size, 1.05f, textWidth, 2);
     }

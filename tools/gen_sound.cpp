@@ -256,9 +256,10 @@ void WriteSounds(const char* dataDir)
         std::vector<float> (*make)();
         float peak;
     };
-    const Named sounds[8] = {{"laser", Laser, 0.7f},     {"roidexpl", ShipExplosion, 0.9f}, {"gun", BombRelease, 0.75f},
-                             {"die", AlienDeath, 0.85f}, {"bonus1", Bonus, 0.75f},          {"lifeup", LifeUp, 0.75f},
-                             {"warning", Warning, 0.6f}, {"getready", GetReady, 0.7f}};
+    // Peaks leave headroom for the mix: the music and several samples often sound together.
+    const Named sounds[8] = {{"laser", Laser, 0.35f},     {"roidexpl", ShipExplosion, 0.5f}, {"gun", BombRelease, 0.35f},
+                             {"die", AlienDeath, 0.45f}, {"bonus1", Bonus, 0.4f},          {"lifeup", LifeUp, 0.4f},
+                             {"warning", Warning, 0.35f}, {"getready", GetReady, 0.35f}};
     for (const Named& sound : sounds) {
         std::vector<float> samples = sound.make();
         NormalisePeak(samples, sound.peak);

@@ -48,6 +48,7 @@ bool OpenContext() {
     if (!OsRegisterClass("QuorvaneRenderBench", BenchWindowProc)) return false;
     MainWindow = OsCreateWindow("QuorvaneRenderBench", "Render bench", OS_STYLE_WINDOWED, 0, 0, 640, 480);
     if (!MainWindow) return false;
+    OsShowWindow(MainWindow, SW_SHOWNORMAL);  // a hidden window's present waits a refresh
     DeviceContext = OsGetDC(MainWindow);
     const OsPixelFormatRequest request = {24, 16, 1};
     const int format = OsChoosePixelFormat(DeviceContext, &request);

@@ -1,10 +1,26 @@
 // The intro stepped at a high frame rate: every phase lasts its minimum, so the whole intro takes
 // eight seconds, and the fades end unclamped just past their limits.
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include "app/intro.h"
+#include "platform/glcontext.h"
 #include "platform/os_virtual.h"
 #include "tests/attract/attract_fixture.h"
+
+// This program's stand-in for the one OpenGL call the intro makes (there is no context here): it
+// records what the intro asked to be deleted and when.
+static int DeleteCalls = 0;
+static GLsizei DeletedCount = 0;
+static const GLuint* DeletedNames = nullptr;
+static IntroPhaseKind PhaseAtDelete = INTRO_FADE_IN;
+
+extern "C" void GLAPIENTRY glDeleteTextures(GLsizei count, const GLuint* names) {
+    DeleteCalls++;
+    DeletedCount = count;
+    DeletedNames = names;
+    PhaseAtDelete = IntroPhase;
+}
 
 TEST_F(AttractTest, IntroFadesHoldsAndHandsOverToTheGameAfterEightSeconds) {
     VirtualSetTick(123456);
@@ -44,4 +60,9 @@ TEST_F(AttractTest, IntroFadesHoldsAndHandsOverToTheGameAfterEightSeconds) {
     EXPECT_EQ(IntroPhase, INTRO_DONE);
     EXPECT_LT(SlideAlpha1, 0.0f);
     EXPECT_LT(SlideAlpha2, 0.0f);
+    // Both slide textures are freed, once, as the intro ends.
+    EXPECT_EQ(DeleteCalls, 1);
+    EXPECT_EQ(DeletedCount, 2);
+    EXPECT_EQ(DeletedNames, IntroSlides);
+    EXPECT_EQ(PhaseAtDelete, INTRO_DONE);
 }

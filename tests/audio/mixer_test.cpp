@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -67,22 +66,26 @@ void Put32(Bytes& bytes, uint32_t value) {
     Put16(bytes, value >> 16);
 }
 
-// A 16-bit mono PCM WAV file at 44100 Hz.
+// A 16-bit stereo PCM WAV file at 44100 Hz with the same values left and right. Stereo, as the
+// output is: SDL's conversion of a mono sample gives its last frame one step low.
 Bytes WavFile(const std::vector<int16_t>& pcm) {
-    uint32_t dataSize = static_cast<uint32_t>(pcm.size() * 2);
+    uint32_t dataSize = static_cast<uint32_t>(pcm.size() * 4);
     Bytes bytes = {'R', 'I', 'F', 'F'};
     Put32(bytes, 36 + dataSize);
     bytes.insert(bytes.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
     Put32(bytes, 16);
     Put16(bytes, 1);  // PCM
-    Put16(bytes, 1);  // mono
+    Put16(bytes, 2);  // stereo
     Put32(bytes, Rate);
-    Put32(bytes, Rate * 2);
-    Put16(bytes, 2);
+    Put32(bytes, Rate * 4);
+    Put16(bytes, 4);
     Put16(bytes, 16);
     bytes.insert(bytes.end(), {'d', 'a', 't', 'a'});
     Put32(bytes, dataSize);
-    for (int16_t value : pcm) Put16(bytes, static_cast<uint16_t>(value));
+    for (int16_t value : pcm) {
+        Put16(bytes, static_cast<uint16_t>(value));
+        Put16(bytes, static_cast<uint16_t>(value));
+    }
     return bytes;
 }
 
@@ -167,15 +170,11 @@ double ToneRms(size_t from, size_t to) {
     return std::sqrt(sum / (to - from));
 }
 
-// The number of frames whose left and right values both lie within two steps of the level: SDL's
-// conversion of a mono sample to the stereo output gives its last frame one step low, and two such
-// frames can sound at once.
+// The number of frames whose left and right values both equal the level.
 size_t CountAt(int level, size_t from, size_t to) {
     const std::vector<int16_t>& samples = CaptureState().samples;
     size_t count = 0;
-    for (size_t f = from; f < to; f++) {
-        count += std::abs(samples[2 * f] - level) <= 2 && std::abs(samples[2 * f + 1] - level) <= 2;
-    }
+    for (size_t f = from; f < to; f++) count += samples[2 * f] == level && samples[2 * f + 1] == level;
     return count;
 }
 
@@ -262,8 +261,8 @@ TEST_F(SoundTest, MusicIsHeardFromStartUpAtItsVolumeAndLoopsWithoutAGap) {
     // The same track at the library's full volume, 255: the game's 240 is 120 of the mixer's 128.
     ASSERT_EQ(FSOUND_Init(Rate, 64, 0), 1);
     const Bytes& mp3 = MusicFixture();
-    FSOUND_STREAM* stream = FSOUND_Stream_OpenFile(reinterpret_cast<const char*>(mp3.data()), FSOUND_MODE_MUSIC,
-                                                   static_cast<int>(mp3.size()));
+    const char* block = reinterpret_cast<const char*>(mp3.data());
+    FSOUND_STREAM* stream = FSOUND_Stream_OpenFile(block, FSOUND_MODE_MUSIC, static_cast<int>(mp3.size()));
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(FSOUND_Stream_Play3DAttrib(FSOUND_FREE, stream, -1, 255, -1, nullptr, nullptr), 1);
     size_t fullStart = CapturedFrames();

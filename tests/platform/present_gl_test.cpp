@@ -178,3 +178,22 @@ TEST(PlatformPresent, FullScreenShowsThePictureScaledWithItsAspectKept) {
     EXPECT_EQ(Bgr(pixels, rowBytes, 0, 0), (std::vector<int>{0, 0, 255}));
     EXPECT_EQ(Bgr(pixels, rowBytes, width - 1, height - 1), (std::vector<int>{0, 255, 255}));
 }
+
+// Where the cursor is set is where it is read, once the move has arrived as mouse motion.
+static void ExpectCursorRoundTrip(int x, int y, int expectedX, int expectedY) {
+    OsSetCursorPos(x, y);
+    int gotX = -1, gotY = -1;
+    OsGetCursorPos(&gotX, &gotY);
+    EXPECT_EQ(std::vector<int>({gotX, gotY}), std::vector<int>({expectedX, expectedY})) << "at once";
+    OsPumpMessages();
+    OsGetCursorPos(&gotX, &gotY);
+    EXPECT_EQ(std::vector<int>({gotX, gotY}), std::vector<int>({expectedX, expectedY})) << "after the motion";
+}
+
+TEST(PlatformCursor, FullScreenPositionsArePixelsOfThePicture) {
+    Surface s = OpenSurface(OS_STYLE_FULLSCREEN, 640, 480);
+    ASSERT_NE(s.rc, nullptr);
+    for (int x : {0, 1, 319, 320, 639}) ExpectCursorRoundTrip(x, x * 3 / 4, x, x * 3 / 4);
+    ExpectCursorRoundTrip(-5, 900, 0, 479);  // the screen ends with the picture
+    ExpectCursorRoundTrip(700, -1, 639, 0);
+}

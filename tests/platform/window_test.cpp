@@ -56,8 +56,8 @@ const LayoutCase LayoutCases[] = {
     {"width beyond the desktop", 2000, 480, 0, {0, 133, 1020, 502}},
     {"height whose frame reaches the desktop's", 640, 746, 0, {190, 0, 644, 746}},
     {"both beyond the desktop", 1024, 768, 0, {0, 0, 1020, 746}},
-    {"just inside the desktop", 1019, 745, 0, {0, 0, 1023, 767}},
-    {"odd outer sizes halve toward zero", 641, 481, 0, {190, 132, 645, 503}},
+    {"just inside the desktop", 1019, 745, 0, {1, 1, 1023, 767}},
+    {"odd outer sizes lose the half pixel", 641, 481, 0, {190, 133, 645, 503}},
 };
 
 class Layouts : public ::testing::TestWithParam<LayoutCase> {};

@@ -25,7 +25,7 @@ std::ostream& operator<<(std::ostream& out, const Rgba& colour) {
 }
 
 static std::vector<unsigned char> Captured;
-static int CapturedWidth, CapturedHeight, Captures;
+static int CapturedWidth, CapturedHeight;
 
 // The renderer's present goes through here: the frame is read from the buffer it was drawn into,
 // then handed on to the real platform layer. Linked in with the linker's symbol wrapping.
@@ -36,11 +36,8 @@ extern "C" int __wrap__Z13OsSwapBuffersP14OsDeviceRecord(OsDeviceContext dc) {
     Captured.assign(static_cast<size_t>(CapturedWidth) * CapturedHeight * 4, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, CapturedWidth, CapturedHeight, GL_RGBA, GL_UNSIGNED_BYTE, Captured.data());
-    Captures++;
     return __real__Z13OsSwapBuffersP14OsDeviceRecord(dc);
 }
-
-int FramesCaptured() { return Captures; }
 
 Rgba TextPixel(int x, int y) {
     if (x < 0 || y < 0 || x >= CapturedWidth || y >= CapturedHeight) {
@@ -120,6 +117,7 @@ void OpenTestContext(int width, int height) {
         ASSERT_EQ(OsRegisterClass("QuorvaneRenderTest", TestWindowProc), 1);
         MainWindow = OsCreateWindow("QuorvaneRenderTest", "Render test", OS_STYLE_WINDOWED, 0, 0, width, height);
         ASSERT_NE(MainWindow, nullptr);
+        OsShowWindow(MainWindow, SW_SHOWNORMAL);  // a hidden window's present waits a refresh
         DeviceContext = OsGetDC(MainWindow);
         ASSERT_NE(DeviceContext, nullptr);
         const OsPixelFormatRequest request = {24, 16, 1};

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <ostream>
 #include <string>
 
@@ -45,7 +44,6 @@ Rgba Pixel(int x, int y);      // view pixel, y downwards from the top
 Rgba TextPixel(int x, int y);  // text coordinates, y upwards from the bottom
 // The characters of a text line: the channel of the glyph centres, size pixels apart.
 std::string ReadText(int x, int y, int size, int count, int channel);
-int FramesCaptured();
 
 // Pixels within tolerance per channel.
 ::testing::AssertionResult Near(const Rgba& actual, const Rgba& expected, int tolerance);

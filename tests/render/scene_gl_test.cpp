@@ -298,6 +298,45 @@ TEST_F(SceneTest, HitFlashCoversTheViewWithItsFrameMirroredTopToBottom) {
     }
 }
 
+TEST_F(SceneTest, IntroSlidesCrossFadeByTheirAlphas) {
+    SolidTexture(IntroSlides[0], Rgba{255, 0, 0, 255});
+    SolidTexture(IntroSlides[1], Rgba{0, 0, 255, 255});
+    AppMode = MODE_INTRO;
+    SlideAlpha1 = 1;
+    SlideAlpha2 = 0.5f;
+    RenderScene();
+    // second x 0.5 + first x (1 - 0.5)
+    EXPECT_TRUE(Near(Pixel(320, 240), Rgba{128, 0, 128, 255}, 2));
+    SlideAlpha1 = 0.25f;
+    SlideAlpha2 = 0;
+    RenderScene();
+    EXPECT_TRUE(Near(Pixel(320, 240), Rgba{64, 0, 0, 255}, 2));
+}
+
+TEST_F(SceneTest, FadesDarkenTheBackgroundTitleAndCaptionBand) {
+    Texture(TEX_BACKGROUND, Rgba{200, 200, 200, 255});
+    Texture(TEX_TITLE, Rgba{255, 0, 0, 255});
+    Texture(TEX_CAPTIONS_A, Rgba{0, 0, 255, 255});
+    PlayState = PLAY_ATTRACT;
+    BackgroundFade = 0.5f;
+    CaptionAlpha = 0.5f;
+    CaptionTop = 0;
+    CaptionBottom = 1;
+    HoldRendererTimers();
+    RenderScene();
+    EXPECT_TRUE(Near(Pixel(20, 100), Rgba{100, 100, 100, 255}, 2));
+    EXPECT_TRUE(Near(Pixel(250, 240), Rgba{218, 90, 90, 255}, 2)) << "title: 0.5 x red + 0.9 x background";
+    EXPECT_TRUE(Near(Pixel(250, 350), Rgba{50, 50, 178, 255}, 2)) << "band: 0.5 x blue + 0.5 x background";
+
+    BackgroundFade = -0.5f;  // the fade-out goes below 0: black
+    CaptionAlpha = -0.1f;    // a band between pulses shows nothing
+    HoldRendererTimers();
+    RenderScene();
+    EXPECT_EQ(Pixel(20, 100), Black);
+    EXPECT_EQ(Pixel(250, 240), Black);
+    EXPECT_EQ(Pixel(250, 350), Black);
+}
+
 TEST_F(SceneTest, HighScoreShowingHidesBackgroundTitleStartAndCaptionsOnly) {
     const Rgba grey = {60, 60, 60, 255};
     Texture(TEX_BACKGROUND, grey);

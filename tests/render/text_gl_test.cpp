@@ -19,7 +19,7 @@
 
 namespace {
 
-class TextTest : public ::testing::Test {
+class FrameTextTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetScene();
@@ -34,7 +34,7 @@ struct GameOverCase {
     std::string line;
 };
 
-TEST_F(TextTest, GameOverPanelShowsTheAccuracyInBoldFrom198And186) {
+TEST_F(FrameTextTest, GameOverPanelShowsTheAccuracyInBoldFrom198And186) {
     const GameOverCase cases[] = {
         {53, 100, "Destruction bonus 53"},  // 53.000000000000007 in single precision is 53
         {0, 0, "Destruction bonus 0"},      // no shot fired
@@ -64,7 +64,7 @@ TEST_F(TextTest, GameOverPanelShowsTheAccuracyInBoldFrom198And186) {
     EXPECT_EQ(Pixel(20, 320), Black);
 }
 
-TEST_F(TextTest, GetReadyPanelShowsTheWaveBonusFrom188And183ExceptBeforeTheFirstWave) {
+TEST_F(FrameTextTest, GetReadyPanelShowsTheWaveBonusFrom188And183ExceptBeforeTheFirstWave) {
     const Rgba magenta = {255, 0, 255, 255};
     SolidTexture(TextureSet[TEX_GET_READY], magenta);
     PlayState = PLAY_GET_READY;
@@ -84,7 +84,7 @@ TEST_F(TextTest, GetReadyPanelShowsTheWaveBonusFrom188And183ExceptBeforeTheFirst
     EXPECT_EQ(TextPixel(194, 195), magenta) << "only the picture";
 }
 
-TEST_F(TextTest, NumbersOverTheScoreBarAreYellowWithTheirLowerEdgeAt461) {
+TEST_F(FrameTextTest, NumbersOverTheScoreBarAreYellowWithTheirLowerEdgeAt461) {
     WaveCount = 7;
     Score = 1234;
     Lives = 3;
@@ -100,7 +100,7 @@ TEST_F(TextTest, NumbersOverTheScoreBarAreYellowWithTheirLowerEdgeAt461) {
     EXPECT_EQ(TextPixel(78, 473), Black);
 }
 
-TEST_F(TextTest, NumbersShowOnEveryGameScreenButNotDuringTheIntro) {
+TEST_F(FrameTextTest, NumbersShowOnEveryGameScreenButNotDuringTheIntro) {
     for (int state : {PLAY_ATTRACT, PLAY_RUNNING, PLAY_GET_READY, PLAY_GAME_OVER}) {
         PlayState = state;
         WaveCount = 0;
@@ -124,7 +124,7 @@ void SetRow(int row, const char* name, int score, int accuracy, int level, int r
     entry.rank = rank;
 }
 
-TEST_F(TextTest, HighScoreTableRowsAre24PixelsApartInTheirRowColours) {
+TEST_F(FrameTextTest, HighScoreTableRowsAre24PixelsApartInTheirRowColours) {
     for (int row = 1; row <= 15; row++) SetRow(row, "ACE", 5000 + row, 10 + row, row, 1);
     SetRow(2, "\\c(99 0 0)A", 777, 50, 4, 2);  // a markup code in a name
     PlayState = PLAY_ATTRACT;
@@ -162,7 +162,7 @@ TEST_F(TextTest, HighScoreTableRowsAre24PixelsApartInTheirRowColours) {
         << "and nothing after it";
 }
 
-TEST_F(TextTest, RankColumnShowsItsWordOrTheStoredNumberInAWiderView) {
+TEST_F(FrameTextTest, RankColumnShowsItsWordOrTheStoredNumberInAWiderView) {
     UseView(800, 600);
     const int ranks[15] = {1, 2, 3, 7, 2, 0, -12, 3, 1, 1, 2, 3, 9, 1, 1};
     const char* const words[15] = {"EASY", "MEDIUM", "HARD", "7",    "MEDIUM", "0",    "-12", "HARD",

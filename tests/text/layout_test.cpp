@@ -201,21 +201,23 @@ TEST_F(TextLayoutTest, ScissorBoxCoversEveryLineAndTheByteCountTimesTheTabFactor
     }
 }
 
+// The parse routines start at the code letter, one character after the backslash.
+const char* Letter(const char* code) { return &code[1]; }
+
 TEST_F(TextLayoutTest, ParseRoutinesReturnTheStepOrMinusOne) {
-    const char* color = "\\c(1 2 3) tail)";
-    EXPECT_EQ(ParseColorCode(color + 1), 8) << "distance from the backslash to the first )";
+    EXPECT_EQ(ParseColorCode(Letter("\\c(1 2 3) tail)")), 8) << "distance from the backslash to the first )";
     EXPECT_EQ(TextState.TextColor[0], 1 * K);
-    EXPECT_EQ(ParseColorCode("\\c(1 2 x)" + 1), -1);
-    EXPECT_EQ(ParseColorCode("\\a(1 2 3 4 5 6)" + 1), 14);
-    EXPECT_EQ(ParseColorCode("\\a(4 3 2 1" + 1), -1);
-    EXPECT_EQ(ParseBoldCode("\\b+" + 1), 2);
+    EXPECT_EQ(ParseColorCode(Letter("\\c(1 2 x)")), -1);
+    EXPECT_EQ(ParseColorCode(Letter("\\a(1 2 3 4 5 6)")), 14);
+    EXPECT_EQ(ParseColorCode(Letter("\\a(4 3 2 1")), -1);
+    EXPECT_EQ(ParseBoldCode(Letter("\\b+")), 2);
     EXPECT_EQ(TextState.TextBold, 1);
-    EXPECT_EQ(ParseBoldCode("\\b-" + 1), 2);
+    EXPECT_EQ(ParseBoldCode(Letter("\\b-")), 2);
     EXPECT_EQ(TextState.TextBold, 0);
-    EXPECT_EQ(ParseBoldCode("\\b" + 1), -1);
-    EXPECT_EQ(ParseItalicCode("\\i+" + 1), 2);
+    EXPECT_EQ(ParseBoldCode(Letter("\\b")), -1);
+    EXPECT_EQ(ParseItalicCode(Letter("\\i+")), 2);
     EXPECT_EQ(TextState.TextItalic, 8);
-    EXPECT_EQ(ParseItalicCode("\\i*" + 1), -1);
+    EXPECT_EQ(ParseItalicCode(Letter("\\i*")), -1);
     EXPECT_EQ(TextState.TextItalic, 8) << "a malformed code changes nothing";
 }
 

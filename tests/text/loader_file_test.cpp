@@ -96,6 +96,7 @@ TEST(TgaReadOnlyTest, FileThatCannotBeOpenedForWritingLoads) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 100) GTEST_SKIP() << "the superuser cannot become nobody here";
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
