@@ -2,8 +2,6 @@
 // channels so that tests can check what would be heard.
 #include "audio/fsound_record.h"
 
-#include <set>
-
 struct FsoundSample {
     std::string fileName;
     unsigned mode;
@@ -20,7 +18,6 @@ static FsoundSample Samples[RECORD_MAX_SAMPLES];
 static int SampleCount;
 static FsoundStream Stream;
 static bool ChannelBusy[RECORD_MAX_CHANNELS];
-static std::set<std::string> FailingFiles;
 
 static void Record(const char* name, FSOUND_SAMPLE* sample, int channel, const std::string& file,
                    unsigned mode) {
@@ -33,18 +30,11 @@ void FsoundClearCalls() { Calls.clear(); }
 void FsoundRecordReset() {
     Calls.clear();
     SampleCount = 0;
-    FailingFiles.clear();
     for (bool& busy : ChannelBusy) busy = false;
 }
 
-void FsoundFailLoad(const std::string& file) { FailingFiles.insert(file); }
-
 int FsoundChannelPlaying(int channel) {
     return channel >= 0 && channel < RECORD_MAX_CHANNELS && ChannelBusy[channel];
-}
-
-const char* FsoundSampleFile(const FSOUND_SAMPLE* sample) {
-    return sample ? sample->fileName.c_str() : "";
 }
 
 int FSOUND_SetOutput(int outputType) {
@@ -84,7 +74,7 @@ int FSOUND_Stream_Play3DAttrib(int channel, FSOUND_STREAM* stream, int frequency
 
 FSOUND_SAMPLE* FSOUND_Sample_Load(int index, const char* fileName, unsigned mode, int) {
     FSOUND_SAMPLE* sample = nullptr;
-    if (SampleCount < RECORD_MAX_SAMPLES && !FailingFiles.count(fileName)) {
+    if (SampleCount < RECORD_MAX_SAMPLES) {
         sample = &Samples[SampleCount++];
         sample->fileName = fileName;
         sample->mode = mode;

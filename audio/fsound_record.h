@@ -16,7 +16,5 @@ struct FsoundCall {
 
 std::vector<FsoundCall>& FsoundCalls();        // every call since the last clear, in order
 void FsoundClearCalls();                       // forget recorded calls (channels stay as they are)
-void FsoundRecordReset();                      // forget calls, samples, channels and failures
-void FsoundFailLoad(const std::string& file);  // make the next loads of this file return null
+void FsoundRecordReset();                      // forget calls, samples and channels
 int FsoundChannelPlaying(int channel);         // 1 while a started channel has not been stopped
-const char* FsoundSampleFile(const FSOUND_SAMPLE* sample);  // the file a handle was loaded from

@@ -1,0 +1,303 @@
+#!/usr/bin/env python3
+"""End-to-end play test: the real program, full screen under its own X server, played with real
+input from start-up to Escape.
+
+  play_test.py PROGRAM [--keep]
+
+--keep leaves the run's folder (named pictures of every stage, the screenshots) in place.
+
+Start-up and the intro (F11 and the button do nothing there), the attract screen, a click into a
+game, the get-ready pause, the ship following the mouse, a pause and resume with F10, the first
+wave shot away by aiming under the aliens, the second wave's bombs taken until the game is over,
+the attract screen again, and Escape with exit code 0. Every check waits by polling screenshots
+with a time-out; nothing depends on exact timing.
+"""
+
+import statistics
+import sys
+import time
+
+import quorvane_driver as q
+from quorvane_driver import check
+
+FIRST_WAVE = 30        # layout 0: two rows of fifteen
+SECOND_WAVE = 45       # layout 1: three rows of fifteen
+LANDING_LINE = 440     # an alien below this row ends the game by landing
+
+
+def log(message):
+    print(f"[{time.strftime('%H:%M:%S')}] {message}", flush=True)
+
+
+def paused_now(game):
+    """Two pictures a quarter of a second apart are identical only while the game is paused (the
+    formation marches in every other state of a game)."""
+    first = game.screenshot()
+    time.sleep(0.25)
+    second = game.screenshot()
+    check(first is not None and second is not None, "no screenshot while checking the pause")
+    same = first.same_region(second, 40, 440)
+    game.drop_screenshot(first)
+    return same, second
+
+
+def set_paused(game, wanted):
+    """F10 held for less than the 100 ms repeat period toggles once; a missed or doubled toggle is
+    seen in the pictures and pressed again."""
+    for _ in range(6):
+        game.hold_key("F10", 0.05)
+        time.sleep(0.15)
+        state, pic = paused_now(game)
+        if state == wanted:
+            return pic
+    raise q.Failure(f"F10 did not {'pause' if wanted else 'resume'} the game")
+
+
+def check_intro(game):
+    """F11 and the left button do nothing during the intro, which lasts at least eight seconds."""
+    time.sleep(1.0)
+    game.hold_key("F11", 0.2)
+    time.sleep(0.5)
+    check(not game.new_shot_files(), "F11 wrote a screenshot during the intro")
+    game.click()
+    first = None
+    deadline = time.monotonic() + 60
+    while first is None and time.monotonic() < deadline:
+        time.sleep(0.3)
+        first = game.screenshot(settle=0.4)
+    check(first is not None, "no screenshot: the intro did not end")
+    return first
+
+
+def on_attract_screen(pic):
+    """No formation (the attract script's demonstration shows at most three aliens), no game panel,
+    and the ship held at x 320 whatever the mouse does."""
+    if len(q.formation(pic)) > 3 or q.get_ready_panel(pic) or q.game_over_panel(pic):
+        return False
+    ship = q.ship_x(pic)
+    return ship is not None and abs(ship - 320) <= 3
+
+
+def wait_attract(game, label, timeout):
+    game.aim(100)
+    pic = game.poll(f"the attract screen ({label})", on_attract_screen, timeout)
+    game.keep(pic, label)
+
+
+def wait_get_ready(game, label):
+    pic = game.poll("the get-ready panel", q.get_ready_panel, 30, interval=0.05)
+    game.keep(pic, label)
+    return pic
+
+
+def check_ship_follows(game):
+    for view_x in (150, 480):
+        game.aim(view_x)
+        time.sleep(0.2)
+        pic = game.poll(f"the ship at x {view_x}",
+                        lambda p: (lambda s: s is not None and abs(s - view_x) <= 3)(q.ship_x(p)), 10)
+        game.keep(pic, f"ship-at-{view_x}")
+        log(f"ship follows the mouse to x {view_x}")
+
+
+def check_pause(game):
+    """Paused, the picture stands still and the mouse is ignored; resumed, the cursor is put back,
+    so the ship is where it was, and the formation marches on."""
+    game.aim(400)
+    time.sleep(0.2)
+    game.poll("the ship at x 400", lambda p: (lambda s: s is not None and abs(s - 400) <= 3)(q.ship_x(p)), 10)
+    pic = set_paused(game, True)
+    game.keep(pic, "paused")
+    before = q.formation(pic)
+    game.aim(100)
+    time.sleep(0.3)
+    still = game.screenshot()
+    check(still.same_region(pic, 40, 440), "the picture changed while paused")
+    check(abs(q.ship_x(still) - 400) <= 3, "the ship followed the mouse while paused")
+    pic = set_paused(game, False)
+    game.keep(pic, "resumed")
+    ship = q.ship_x(pic)
+    check(ship is not None and abs(ship - 400) <= 3, f"after resuming the ship is at {ship}, not at 400")
+    check(len(q.formation(pic)) == len(before), "aliens changed across the pause")
+    log("F10 paused and resumed the game; the ship stayed at x 400")
+
+
+def march_velocity(previous, current):
+    """Pixels per second of the formation between two pictures: the sideways shift (at most 250
+    pixels a second) that lays most aliens of the later picture onto aliens of the earlier one, row
+    by row; of equally good shifts the smallest (the lattice repeats every 35.56 pixels)."""
+    if previous is None or not previous[1] or not current[1]:
+        return 0.0
+    dt = current[0] - previous[0]
+    if dt <= 0 or dt > 1.5:
+        return 0.0
+    reach = int(250 * dt) + 1
+    best, best_score = 0, -1
+    for shift in sorted(range(-reach, reach + 1), key=abs):
+        score = sum(1 for x, y in current[1]
+                    if any(abs(py - y) < 6 and abs(px + shift - x) < 6 for px, py in previous[1]))
+        if score > best_score:
+            best, best_score = shift, score
+    return best / dt
+
+
+def predicted_x(alien, group, velocity, seconds):
+    """Where an alien will be after the given time: the formation turns at x 16 and 624."""
+    x = alien[0]
+    left = min(a[0] for a in group)
+    right = max(a[0] for a in group)
+    travel = velocity * seconds
+    if travel > 0 and right + travel > 624:
+        travel = (624 - right) - (right + travel - 624)
+    elif travel < 0 and left + travel < 16:
+        travel = (16 - left) + (16 - (left + travel))
+    return x + travel
+
+
+def clear_first_wave(game):
+    """The button stays down, so the ship fires whenever its shot is free. About once a second the
+    ship is put where the lowest alien will be half a second later and waits there: the alien
+    crosses over it while shots keep coming, so a hit needs no exact timing of the shots."""
+    counts = []
+    previous = None
+    planned = 0.0
+    deadline = time.monotonic() + 170
+    game.button(True)
+    try:
+        while time.monotonic() < deadline:
+            pic = game.screenshot()
+            if pic is None:
+                continue
+            if q.get_ready_panel(pic) and counts and min(counts) < FIRST_WAVE:
+                return pic, counts
+            group = q.formation(pic)
+            counts.append(len(group))
+            fewer = len(counts) > 1 and len(group) < counts[-2]
+            if len(counts) == 1 or fewer:
+                log(f"aliens left: {len(group)}")
+                if len(group) in (FIRST_WAVE - 1, FIRST_WAVE // 2, 1):
+                    game.keep(pic, f"aliens-{len(group)}")
+            current = (pic.mtime, group)
+            velocity = march_velocity(previous, current)
+            previous = current
+            game.drop_screenshot(pic)
+            if group and (fewer or time.monotonic() - planned > 0.9):
+                target = max(group, key=lambda a: (a[1], -abs(a[0] - 320)))
+                age = max(0.0, time.time() - pic.mtime)
+                game.aim(max(8, min(632, predicted_x(target, group, velocity, age + 0.5))))
+                planned = time.monotonic()
+        raise q.Failure(f"the first wave was not cleared; aliens seen: {counts}")
+    finally:
+        game.button(False)
+
+
+def lose_lives(game):
+    """No more shots: the ship sits under the formation and moves under the lowest falling bomb."""
+    boxes = []
+    deadline = time.monotonic() + 180
+    while time.monotonic() < deadline:
+        pic = game.screenshot()
+        if pic is None:
+            continue
+        box = q.lives_box(pic)
+        if box not in boxes:
+            boxes.append(box)
+            if len(boxes) > 1:
+                log(f"the lives number changed ({len(boxes) - 1} change(s) seen)")
+                game.keep(pic, f"lives-change-{len(boxes) - 1}")
+        if q.game_over_panel(pic):
+            return pic, boxes
+        falling = [b for b in q.bombs(pic, 120, 450) if b[1] < 452]
+        group = q.formation(pic)
+        if falling:
+            game.aim(max(falling, key=lambda b: b[1])[0])
+        elif group:
+            game.aim(statistics.mean(a[0] for a in group))
+        game.drop_screenshot(pic)
+        time.sleep(0.05)
+    raise q.Failure("the game did not end in the second wave")
+
+
+def play(program, keep):
+    game = q.Game(program)
+    ok = False
+    try:
+        geometry = game.wait_window()
+        log(f"window {game.window} at {geometry}, picture at {game.picture_rect}")
+
+        first = check_intro(game)
+        intro = first.mtime - game.started_wall
+        log(f"first screenshot after the intro: {intro:.1f} s after launch")
+        check(intro >= 8.0, f"the intro ended after {intro:.1f} s, under 8 s")
+
+        wait_attract(game, "attract", 10)
+        log("attract screen: no formation, the ship held at x 320 with the mouse at x 100")
+
+        game.aim(320)
+        game.click()
+        pic = wait_get_ready(game, "get-ready-1")
+        group = q.formation(pic)
+        check(len(group) == FIRST_WAVE, f"the first wave shows {len(group)} aliens, not {FIRST_WAVE}")
+        rows = sorted({round(a[1]) for a in group})
+        check(len(rows) == 2 and abs((rows[1] - rows[0]) - q.ROW_SPACING) <= 2, f"first wave rows at {rows}")
+        check(abs(rows[0] - 53.3) <= 6, f"the first wave's top row is at {rows[0]}, not near 53")
+        start_box = q.lives_box(pic)
+        log(f"get-ready panel with the first wave: {len(group)} aliens in rows {rows}")
+
+        game.poll("the end of the get-ready pause", lambda p: not q.get_ready_panel(p), 15, interval=0.1)
+        check_ship_follows(game)
+        check_pause(game)
+
+        pic, counts = clear_first_wave(game)
+        steps = sorted(set(counts), reverse=True)
+        check(counts[-1] <= 2, f"the get-ready panel came back with {counts[-1]} aliens left: {counts}")
+        check(len([c for c in steps if 0 < c < FIRST_WAVE]) >= 5, f"aliens did not disappear one by one: {steps}")
+        game.keep(pic, "get-ready-2")
+        second = q.formation(pic)
+        check(len(second) == SECOND_WAVE, f"the second wave shows {len(second)} aliens, not {SECOND_WAVE}")
+        log(f"first wave cleared ({len(steps)} different counts seen); second wave of {len(second)} aliens")
+
+        pic, boxes = lose_lives(game)
+        game.keep(pic, "game-over")
+        remaining = q.formation(pic)
+        lowest = max((a[1] for a in remaining), default=0)
+        check(lowest < LANDING_LINE - 40, f"the formation had landed (lowest alien at {lowest:.0f})")
+        check(q.lives_box(pic) != start_box, "the lives number at game over is the one of the start")
+        check(len(boxes) >= 3, f"only {len(boxes)} different lives numbers were seen")
+        log(f"game over with the formation at y <= {lowest:.0f}: the lives ran out")
+
+        wait_attract(game, "attract-again", 25)
+        log("back on the attract screen")
+
+        game.hold_key("Escape", 0.2)
+        code = game.wait_exit()
+        check(code == 0, f"exit code {code} after Escape: {game.program_output()}")
+        log("Escape: exit code 0")
+        ok = True
+    finally:
+        if not ok:
+            log(f"program output: {game.program_output()}")
+        if keep or not ok:
+            log(f"kept for inspection: {game.folder}")
+        game.close(keep_folder=keep or not ok)
+
+
+def main():
+    arguments = sys.argv[1:]
+    keep = "--keep" in arguments
+    if keep:
+        arguments.remove("--keep")
+    if len(arguments) != 1:
+        print(__doc__, file=sys.stderr)
+        return 2
+    try:
+        play(arguments[0], keep)
+    except q.Failure as failure:
+        log(f"FAILED: {failure}")
+        return 1
+    log("passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
