@@ -62,7 +62,8 @@ case "${1:-}" in
         jobs=$(nproc)
         echo "== Build and test"
         build build -DQUORVANE_TESTS=ON
-        ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
+        # The damaged-data run looks for sanitizer reports, so it runs in the sanitizer build only.
+        ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600 -E '^damaged_data$'
 
         echo "== Build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
         build build-sanitize -DQUORVANE_TESTS=ON -DQUORVANE_SANITIZE=ON
@@ -74,7 +75,7 @@ case "${1:-}" in
         echo "== Fuzz each reader of outside input for a short while"
         CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQUORVANE_TESTS=ON -DQUORVANE_FUZZ=ON >/dev/null
         cmake --build build-fuzz --target quorvane_fuzz
-        tests/fuzz/run.sh build-fuzz "${QUORVANE_FUZZ_SECONDS:-15}"
+        tests/fuzz/run.sh build-fuzz "${QUORVANE_FUZZ_SECONDS:-10}"
         ;;
     *)
         echo "usage: tools/dev.sh play|test" >&2

@@ -13,8 +13,6 @@
 
 namespace {
 
-const float Pi = 3.14159265f;
-
 // A run of text in one colour.
 struct TextRun {
     std::string text;

@@ -437,8 +437,11 @@ TEST_F(SoundTest, SixtyFourChannelsAtMostAndAFullMixerDropsTheSound) {
     EXPECT_EQ(FSOUND_StopSound(17), 1);
     Play again = PlayNow(hum);
     EXPECT_EQ(again.channel, 17);
-    WaitForFrame(again.after + Window);
-    EXPECT_EQ(CountAt(64 * level, again.after, again.after + Window), Window);
+    // A buffer the audio thread mixed before the play may still be captured after it: look one
+    // mixer buffer (1024 frames) later.
+    const size_t settled = again.after + 1024;
+    WaitForFrame(settled + Window);
+    EXPECT_EQ(CountAt(64 * level, settled, settled + Window), Window);
 }
 
 TEST_F(SoundTest, StoppingAChannelThatNeverPlayedLeavesEverySoundPlaying) {
