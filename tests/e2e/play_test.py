@@ -64,7 +64,7 @@ def check_intro(game):
     deadline = time.monotonic() + 60
     while first is None and time.monotonic() < deadline:
         time.sleep(0.3)
-        first = game.screenshot(settle=0.4)
+        first = game.screenshot(settle=0.4, hold=0.2)
     check(first is not None, "no screenshot: the intro did not end")
     return first
 

@@ -311,19 +311,29 @@ class Game:
         names = [n for n in os.listdir(self.shots) if n.startswith("shot") and n.endswith(".bmp")]
         return [n for n in names if n not in self.seen]
 
-    def screenshot(self, settle=3.0, hold=0.06):
-        check(self.process.poll() is None, f"the program ended with {self.process.returncode}")
-        self.hold_key("F11", hold)
-        deadline = time.monotonic() + settle
+    def wait_shot_files(self, until):
+        """Waits until the new files are complete and no more arrive, or until the given time."""
         last_count, stable_since = -1, time.monotonic()
-        while time.monotonic() < deadline:
+        while time.monotonic() < until:
             fresh = self.new_shot_files()
             if len(fresh) != last_count:
                 last_count, stable_since = len(fresh), time.monotonic()
             complete = fresh and all(os.path.getsize(os.path.join(self.shots, n)) == BMP_SIZE for n in fresh)
             if complete and time.monotonic() - stable_since > 0.1:
-                break
+                return
             time.sleep(0.02)
+
+    def screenshot(self, settle=12.0, hold=0.06):
+        check(self.process.poll() is None, f"the program ended with {self.process.returncode}")
+        # The key is polled once per frame: on a slow machine a short hold can fall between two
+        # frames, so an unseen press is held again, longer each time.
+        deadline = time.monotonic() + settle
+        while True:
+            self.hold_key("F11", hold)
+            self.wait_shot_files(min(deadline, time.monotonic() + 1.0))
+            if self.new_shot_files() or time.monotonic() >= deadline:
+                break
+            hold = min(hold * 2, 0.5)
         fresh = sorted(self.new_shot_files(), key=lambda n: int(n[4:-4]))
         if not fresh:
             return None
