@@ -437,8 +437,8 @@ def worker(display, jobs, base, results, lock):
 
 
 def default_workers():
-    """As many copies at once as memory allows (a sanitizer build takes about 200 MB each), at most 16:
-    the intro's timed holds leave the processors free for the others."""
+    """As many copies at once as memory allows (a sanitizer build takes about 200 MB each), at most 16
+    and four per processor: the intro's timed holds leave the processors free for the others."""
     available = 4 << 30
     try:
         with open("/proc/meminfo") as info:
@@ -447,7 +447,8 @@ def default_workers():
                     available = int(line.split()[1]) << 10
     except OSError:
         pass
-    return max(2, min(16, available // (400 << 20)))
+    processors = len(os.sched_getaffinity(0))
+    return max(2, min(16, 4 * processors, available // (400 << 20)))
 
 
 def main():

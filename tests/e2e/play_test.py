@@ -234,7 +234,8 @@ def play(program, keep):
         log("attract screen: no formation, the ship held at x 320 with the mouse at x 100")
 
         game.aim(320)
-        game.click()
+        # Held for half a second, so that even a slow frame sees it; firing waits for the pause.
+        game.click(0.5)
         pic = wait_get_ready(game, "get-ready-1")
         group = q.formation(pic)
         check(len(group) == FIRST_WAVE, f"the first wave shows {len(group)} aliens, not {FIRST_WAVE}")
