@@ -11,13 +11,7 @@
 #include <cstddef>
 #include <cstring>
 
-extern "C" {
-void* __libc_malloc(size_t size);
-void* __libc_calloc(size_t count, size_t size);
-void* __libc_realloc(void* block, size_t size);
-void* __libc_memalign(size_t alignment, size_t size);
-void __libc_free(void* block);
-}
+#include "libc_alloc.h"
 
 volatile int AllocCounting = 0;
 unsigned long AllocCount = 0;
