@@ -8,6 +8,7 @@
 #include "app/startup.h"
 #include "app/timer.h"
 #include "audio/sound.h"
+#include "game/state_hash.h"
 #include "game/world.h"
 #include "platform/os.h"
 #include "platform/window.h"
@@ -197,4 +198,9 @@ void AttractScriptStep() {
         CaptionSheet = 1;
         if (PulseCaption(0.82f, 1.0f, PeakHigh, 0)) CaptionTall = 0;
     }
+}
+
+uint32_t HashAttractScript(uint32_t hash) {
+    for (const StepTimer& timer : StepTimers) hash = HashTimer(hash, timer);
+    return HashWord(HashWord(hash, static_cast<uint32_t>(CaptionRising)), static_cast<uint32_t>(DemoShotFired));
 }

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "game/state_hash.h"
+
 AlienSlot Aliens[ALIEN_SLOTS];
 ExplosionSlot Explosions[ALIEN_SLOTS];
 PowerUpSlot PowerUps[ALIEN_SLOTS];
@@ -68,3 +70,5 @@ float EuclidDistance(float x1, float y1, float x2, float y2) {
 float ManhattanDistance(float x1, float y1, float x2, float y2) {
     return std::fabs(x1 - x2) + std::fabs(y1 - y2);
 }
+
+uint32_t HashRandomState(uint32_t hash) { return HashWord(hash, RandomState); }

@@ -108,3 +108,4 @@ int RandomInt(int a, int b);  // a + (r mod (b - a)) from the fixed, unseeded se
 float EuclidDistance(float x1, float y1, float x2, float y2);
 float ManhattanDistance(float x1, float y1, float x2, float y2);
 void RandomRestart();  // the sequence starts again from its beginning, as at program start
+uint32_t HashRandomState(uint32_t hash);  // the generator's state folded into a world-state hash
