@@ -159,6 +159,8 @@ static int ReadCursor(DemoReader* reader, DemoRecord* record) {
     DEMO_TRY(ReadSigned(reader, &dx));
     DEMO_TRY(ReadSigned(reader, &dy));
     if (dx == 0 && dy == 0) return Damaged(reader, "cursor record that changes nothing");
+    const int64_t reach = 2 * static_cast<int64_t>(DEMO_MAX_CURSOR);
+    if (dx < -reach || dx > reach || dy < -reach || dy > reach) return Damaged(reader, "cursor position out of range");
     const int64_t x = reader->prediction.cursorX + dx, y = reader->prediction.cursorY + dy;
     if (x < -DEMO_MAX_CURSOR || x > DEMO_MAX_CURSOR || y < -DEMO_MAX_CURSOR || y > DEMO_MAX_CURSOR) {
         return Damaged(reader, "cursor position out of range");
@@ -192,7 +194,8 @@ static int ReadPayload(DemoReader* reader, DemoRecord* record) {
         return ReadSigned(reader, &record->lParam);
     case DEMO_CHANNEL:
         DEMO_TRY(ReadSigned(reader, &delta));
-        if (delta == 0 || p->channel + delta < -1 || p->channel + delta > DEMO_MAX_CHANNEL) {
+        if (delta == 0 || delta < -1 - DEMO_MAX_CHANNEL || delta > 1 + DEMO_MAX_CHANNEL || p->channel + delta < -1 ||
+            p->channel + delta > DEMO_MAX_CHANNEL) {
             return Damaged(reader, "channel out of range");
         }
         record->channel = p->channel = static_cast<int32_t>(p->channel + delta);
@@ -243,7 +246,10 @@ void DemoCheckFile(const unsigned char* bytes, size_t size, DemoHeader* header, 
         result = DemoReadRecord(&reader, &record);
         if (result != DEMO_READ_OK) break;
         if (record.kind == DEMO_END) {
-            if (record.passCount != summary->wholePasses) {
+            if (reads != 0) {
+                std::snprintf(reader.error, sizeof reader.error, "end record inside pass %u", summary->wholePasses);
+                result = DEMO_READ_DAMAGED;
+            } else if (record.passCount != summary->wholePasses) {
                 std::snprintf(reader.error, sizeof reader.error, "the end record counts %u passes, the file holds %u",
                               record.passCount, summary->wholePasses);
                 result = DEMO_READ_DAMAGED;

@@ -234,6 +234,8 @@ std::vector<DamagedCase> DamagedCases() {
                   .Byte(DEMO_TICK << 5 | 31).Varint(10).Signed(1)),
          "too many reads in pass 0"},
         {"end inside a pass", body(DemoBytes().Tag(DEMO_END, 3).Varint(0)), "end record inside a pass"},
+        {"end after half a pass", body(DemoBytes().Tag(DEMO_PASS, 0).Raw("ab").Tag(DEMO_TICK, 0).Signed(5).Tag(DEMO_END, 0).Varint(1)),
+         "end record inside pass 1"},
         {"end that miscounts", body(DemoBytes().Tag(DEMO_PASS, 0).Raw("ab").Tag(DEMO_END, 0).Varint(2)),
          "the end record counts 2 passes, the file holds 1"},
         {"data after the end", body(DemoBytes().Tag(DEMO_PASS, 0).Raw("ab").Tag(DEMO_END, 0).Varint(1).Raw("x")),

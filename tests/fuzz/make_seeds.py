@@ -29,6 +29,55 @@ def text(body, size=12, through_print=False, x=4, y=100, viewport_x=0, viewport_
     return bytes([first, x & 255, y, viewport_x & 255, viewport_width, gl_bits]) + body.encode("latin-1")
 
 
+def varint(value):
+    out = bytearray()
+    while value >= 0x80:
+        out.append(value & 0x7F | 0x80)
+        value >>= 7
+    out.append(value)
+    return bytes(out)
+
+
+def signed(value):
+    return varint((value << 1) ^ (value >> 63) if value < 0 else value << 1)
+
+
+def string(data):
+    return varint(len(data)) + data
+
+
+def demo_header(files=(), version=1, command_line=b"-window -record game.qvd"):
+    """A recording's header: magic, version, program version, command line, 640 x 480, data files."""
+    out = b"QVDEMO\r\n" + varint(version) + string(b"1.0") + string(command_line) + varint(640) + varint(480)
+    out += varint(len(files))
+    for path, size, digest in files:
+        out += string(path) + varint(size) + struct.pack("<Q", digest)
+    return out
+
+
+def record(kind, gap, payload=b""):
+    """A record: tag byte with the gap (extended past 30), then the payload."""
+    if gap <= 30:
+        return bytes([kind << 5 | gap]) + payload
+    return bytes([kind << 5 | 31]) + varint(gap - 31) + payload
+
+
+TICK, KEY, CURSOR, CURSOR_SET, MESSAGE, CHANNEL, PASS, END = range(8)
+
+
+def demo_body():
+    """Start-up, then three passes with a read of every kind and a pump that delivers two messages."""
+    body = record(CURSOR_SET, 0, signed(320) + signed(240)) + record(TICK, 0, signed(100000))
+    body += record(PASS, 1, b"\x34\x12")
+    body += record(TICK, 0, signed(16)) + record(KEY, 40, varint(1)) + record(CURSOR, 1, signed(-20) + signed(60))
+    body += record(MESSAGE, 0, varint(0x0006) + varint(1) + signed(0))
+    body += record(MESSAGE, 0, varint(0x0102) + varint(27) + signed(0))
+    body += record(CHANNEL, 1, signed(4)) + record(PASS, 2, b"\xef\xbe")
+    body += record(TICK, 0, signed(-3)) + record(KEY, 3, varint(1)) + record(CHANNEL, 0, signed(-5))
+    body += record(PASS, 0, b"\x00\x00")
+    return body
+
+
 def seeds():
     gradient = [(x * 30, y * 30, 128) for y in range(8) for x in range(8)]
     key_row = [(0, 0, 0), (0, 0, 1), (255, 255, 255), (1, 0, 0)]
@@ -86,6 +135,15 @@ def seeds():
                        ("unknown", "foo bar  baz"), ("tab", "-width\t800"), ("window", "-window -bpp 24"),
                        ("huge", "-width 99999999999 -height 2147483647 -bpp 2147483648")]:
         yield "command_line", name, line.encode()
+
+    body = demo_body()
+    yield "demo", "three_passes", demo_header() + body + record(END, 0, varint(3))
+    yield "demo", "cut_short", demo_header() + body[:-5]
+    yield "demo", "with_data", demo_header([(b"data/a.bmp", 3, 1), (b"data/b.wav", 70000, 2**63)]) + body
+    yield "demo", "long_pass", demo_header() + record(TICK, 500, signed(1)) + record(PASS, 1000, b"ab")
+    yield "demo", "other_version", demo_header(version=2) + body
+    yield "demo", "no_passes", demo_header() + record(END, 0, varint(0))
+    yield "demo", "not_a_recording", b"QVDEMO\n\nnot really"
 
 
 def main():
