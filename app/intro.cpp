@@ -4,7 +4,10 @@
 
 #include <GL/gl.h>
 
+#include <initializer_list>
+
 #include "app/timer.h"
+#include "game/state_hash.h"
 #include "platform/glcontext.h"
 
 uint8_t AppMode = MODE_INTRO;
@@ -70,4 +73,12 @@ void IntroStep() {
     }
     if (IntroPhase == INTRO_FADE_OUT) FadeOutStep();
     if (IntroPhase == INTRO_DARK && StepTimerDue(&DarkTimer, IntroDarkPeriod)) EndIntro();
+}
+
+uint32_t HashIntro(uint32_t hash) {
+    hash = HashFloat(HashFloat(HashWord(hash, static_cast<uint32_t>(IntroPhase)), SlideAlpha1), SlideAlpha2);
+    for (const StepTimer* timer : {&FadeInTimer, &FirstHoldTimer, &CrossFadeTimer, &SecondHoldTimer, &FadeOutTimer, &DarkTimer}) {
+        hash = HashTimer(hash, *timer);
+    }
+    return hash;
 }

@@ -24,3 +24,4 @@ extern float SlideAlpha1;        // brightness and opacity of the first slide
 extern float SlideAlpha2;        // brightness and opacity of the second slide
 
 void IntroStep();  // one intro step per pass while AppMode is MODE_INTRO
+uint32_t HashIntro(uint32_t hash);  // the intro's phase, alphas and timers folded into a world-state hash

@@ -2,8 +2,10 @@
 #include "app/mainloop.h"
 
 #include "app/intro.h"
+#include "app/recording.h"
 #include "app/startup.h"
 #include "app/timer.h"
+#include "platform/demo.h"
 #include "platform/glcontext.h"
 #include "platform/os.h"
 #include "render/render.h"
@@ -21,6 +23,7 @@ int StepTimerDue(StepTimer* timer, double period) {
 void StepTimerRetake(StepTimer* timer) { timer->stamp = OsGetTickCount(); }
 
 void RunPass() {
+    if (DemoMode != DEMO_OFF && !EndRecordedPass()) return;
     OsPumpMessages();
     if (!RenderContext) return;
     RenderScene();

@@ -8,6 +8,7 @@
 
 #include "app/input.h"
 #include "app/mainloop.h"
+#include "app/recording.h"
 #include "game/hiscores.h"
 #include "game/world.h"
 #include "platform/display.h"
@@ -119,6 +120,10 @@ int RunProgram(const char* commandLine) {
     FullScreen = 1;
     OsGetDesktopMetrics(&DesktopWidth, &DesktopHeight, &DesktopBpp);
     ReadCommandLine(commandLine);
+    if (!ReadRecordingOptions()) {
+        ReleaseStartupData();
+        return 1;
+    }
 
     EnumerateDisplayModes();
     if (!SetVideoMode()) {
@@ -131,6 +136,11 @@ int RunProgram(const char* commandLine) {
         ReleaseStartupData();
         return 0;
     }
+    if (!StartRecordingOrPlayback(commandLine)) {
+        OsSendMessage(MainWindow, WM_CLOSE, 0, 0);
+        ReleaseStartupData();
+        return 1;
+    }
     OsShowCursor(0);
     OsSetCursorPos(DefaultWidth / 2, DefaultHeight / 2);
     LoadHiscores();
@@ -142,5 +152,5 @@ int RunProgram(const char* commandLine) {
 
     OsShowCursor(1);
     ReleaseStartupData();
-    return OsQuitCode();
+    return FinishRecording(OsQuitCode());
 }

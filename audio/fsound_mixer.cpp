@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "platform/demo.h"
+
 struct FsoundSample {
     Mix_Chunk* chunk;  // the decoded sound; null while the slot is free
     int loops;         // 0 plays once, -1 repeats until the channel is stopped
@@ -24,6 +26,9 @@ enum {
 static int AudioOpen;                                // 1 while the audio device is open
 static FsoundSample SampleSlots[MIXER_SAMPLE_SLOTS];  // the loaded samples
 static FsoundStream MusicSlot;                       // the one music stream
+// Playing back, the game holds the recorded channel numbers; each that differs from the channel that
+// really plays is mapped to it here (1 + the live channel; 0 when the two are the same).
+static int LiveChannels[DEMO_MAX_CHANNEL + 1];
 
 // The output type, driver and mixer are SDL's to choose (SDL_AUDIODRIVER can name the back end, the
 // system's default device is used): these selections succeed before the library starts, as expected.
@@ -86,14 +91,25 @@ FSOUND_SAMPLE* FSOUND_Sample_Load(int index, const char* fileName, unsigned mode
 
 // Returns the channel that plays the sample, or -1 when nothing plays (null sample, no audio device,
 // every channel busy: the sound is then dropped).
-int FSOUND_PlaySound(int channel, FSOUND_SAMPLE* sample) {
+static int PlayLive(int channel, FSOUND_SAMPLE* sample) {
     if (!AudioOpen || !sample || !sample->chunk) return -1;
     if (channel != FSOUND_FREE && (channel < 0 || channel >= Mix_AllocateChannels(-1))) return -1;
     return Mix_PlayChannel(channel, sample->chunk, sample->loops);
 }
 
+// A repeating sound that the recorded game never heard (it got no channel) could never be stopped by
+// the game: it is not started.
+int FSOUND_PlaySound(int channel, FSOUND_SAMPLE* sample) {
+    const int live = PlayLive(channel, sample);
+    const int seen = DemoChannel(live);
+    if (seen >= 0) LiveChannels[seen] = seen == live ? 0 : live + 1;
+    if (seen < 0 && live >= 0 && sample->loops) Mix_HaltChannel(live);
+    return seen;
+}
+
 // Only a real channel is halted: SDL_mixer would take -1 (a sound that never played) as every channel.
 int FSOUND_StopSound(int channel) {
+    if (channel >= 0 && channel <= DEMO_MAX_CHANNEL && LiveChannels[channel]) channel = LiveChannels[channel] - 1;
     if (!AudioOpen || channel < 0 || channel >= Mix_AllocateChannels(-1)) return 0;
     Mix_HaltChannel(channel);
     return 1;

@@ -2,6 +2,8 @@
 // channels so that tests can check what would be heard.
 #include "audio/fsound_record.h"
 
+#include "platform/demo.h"
+
 struct FsoundSample {
     std::string fileName;
     unsigned mode;
@@ -92,6 +94,7 @@ int FSOUND_PlaySound(int channel, FSOUND_SAMPLE* sample) {
         // One-shot samples end at once in this layer; repeating ones hold their channel.
         if (played >= 0 && (sample->mode & FSOUND_MODE_REPEAT)) ChannelBusy[played] = true;
     }
+    played = DemoChannel(played);
     Record("FSOUND_PlaySound", sample, played, sample ? sample->fileName : "", 0);
     return played;
 }

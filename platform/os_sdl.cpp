@@ -17,6 +17,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/demo.h"
 #include "platform/os.h"
 
 struct OsDeviceRecord {
@@ -107,9 +108,9 @@ static int CanShowBox() { return VideoRunning() && !DriverIs("offscreen") && !Dr
 // ---------------------------------------------------------------------------------------------
 // Clock and input.
 
-uint32_t OsGetTickCount() { return SDL_GetTicks(); }
+uint32_t OsGetTickCount() { return DemoTick(SDL_GetTicks()); }
 
-int OsGetAsyncKeyState(int virtualKey) {
+static int LiveKeyState(int virtualKey) {
     if (!VideoRunning()) return 0;
     if (virtualKey == VK_LBUTTON) return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) ? 0x8000 : 0;
     SDL_Scancode code = SDL_SCANCODE_UNKNOWN;
@@ -121,6 +122,8 @@ int OsGetAsyncKeyState(int virtualKey) {
     }
     return SDL_GetKeyboardState(nullptr)[code] ? 0x8000 : 0;
 }
+
+int OsGetAsyncKeyState(int virtualKey) { return DemoKey(virtualKey, LiveKeyState(virtualKey)); }
 
 // Where the picture of a full-screen window lies in an area: scaled with the aspect kept, centred (so
 // the same measured from the top or from the bottom, to a pixel).
@@ -150,7 +153,7 @@ static PictureRect PictureInWindow(OsWindowRecord* window) {
 
 static int Clamp(int value, int low, int high) { return value < low ? low : (value > high ? high : value); }
 
-void OsGetCursorPos(int* x, int* y) {
+static void LiveCursorPos(int* x, int* y) {
     *x = *y = 0;
     if (CursorOverride) {
         *x = OverrideX;
@@ -179,7 +182,13 @@ void OsGetCursorPos(int* x, int* y) {
     *y = windowY + mouseY;
 }
 
+void OsGetCursorPos(int* x, int* y) {
+    LiveCursorPos(x, y);
+    DemoCursor(x, y);
+}
+
 void OsSetCursorPos(int x, int y) {
+    DemoCursorSet(x, y);
     if (!VideoRunning()) return;
     CursorOverride = 1;
     OverrideX = x;
@@ -280,6 +289,15 @@ static long Deliver(OsWindowRecord* window, unsigned message, uintptr_t wParam, 
     return window->procedure(window, message, wParam, lParam);
 }
 
+// A message the pump takes from SDL; playing back, only the player's Escape and close get through.
+static void DeliverPumped(OsWindowRecord* window, unsigned message, uintptr_t wParam, intptr_t lParam) {
+    if (window && window->procedure && DemoLiveMessage(message, wParam, lParam)) Deliver(window, message, wParam, lParam);
+}
+
+static void DeliverRecorded(unsigned message, uintptr_t wParam, intptr_t lParam) {
+    Deliver(FocusWindow, message, wParam, lParam);
+}
+
 static intptr_t PictureSizeParam(const OsWindowRecord* window) {
     return static_cast<intptr_t>((static_cast<unsigned>(window->pictureHeight & 0xFFFF) << 16) |
                                  static_cast<unsigned>(window->pictureWidth & 0xFFFF));
@@ -289,11 +307,11 @@ static void DispatchWindowEvent(OsWindowRecord* window, const SDL_WindowEvent& e
     switch (event.event) {
     // The picture keeps its size whatever the window's: the size message carries the picture size,
     // which the viewport must cover for the picture to be drawn where presenting takes it from.
-    case SDL_WINDOWEVENT_SIZE_CHANGED: Deliver(window, WM_SIZE, 0, PictureSizeParam(window)); break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED: DeliverPumped(window, WM_SIZE, 0, PictureSizeParam(window)); break;
     // There is one window per copy, so another window of this program is never involved.
-    case SDL_WINDOWEVENT_FOCUS_GAINED: Deliver(window, WM_ACTIVATE, 1, 0); break;
-    case SDL_WINDOWEVENT_FOCUS_LOST: Deliver(window, WM_ACTIVATE, 0, 0); break;
-    case SDL_WINDOWEVENT_CLOSE: Deliver(window, WM_CLOSE, 0, 0); break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: DeliverPumped(window, WM_ACTIVATE, 1, 0); break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: DeliverPumped(window, WM_ACTIVATE, 0, 0); break;
+    case SDL_WINDOWEVENT_CLOSE: DeliverPumped(window, WM_CLOSE, 0, 0); break;
     default: break;
     }
 }
@@ -313,14 +331,15 @@ void OsPumpMessages() {
         switch (event.type) {
         case SDL_WINDOWEVENT: DispatchWindowEvent(EventWindow(event.window.windowID), event.window); break;
         case SDL_KEYDOWN:
-            if (event.key.keysym.sym == SDLK_ESCAPE) Deliver(EventWindow(event.key.windowID), WM_CHAR, 27, 0);
+            if (event.key.keysym.sym == SDLK_ESCAPE) DeliverPumped(EventWindow(event.key.windowID), WM_CHAR, 27, 0);
             break;
         case SDL_MOUSEMOTION: CursorOverride = 0; break;
         // An interrupt or termination signal asks the program to close like the close command.
-        case SDL_QUIT: Deliver(EventWindow(0), WM_CLOSE, 0, 0); break;
+        case SDL_QUIT: DeliverPumped(EventWindow(0), WM_CLOSE, 0, 0); break;
         default: break;
         }
     }
+    DemoEndOfMessages(DeliverRecorded);
 }
 
 void OsPostQuitMessage(int exitCode) { QuitCode = exitCode; }
@@ -566,7 +585,8 @@ int OsMakeCurrent(OsDeviceContext dc, OsRenderContext rc) {
     CurrentContext = rc;
     if (!rc->used) {
         rc->used = 1;
-        SDL_GL_SetSwapInterval(1);  // refused where the driver has no vsync; then the loop runs free
+        // Refused where the driver has no vsync; then the loop runs free, as a timed playback always does.
+        SDL_GL_SetSwapInterval(DemoTimed ? 0 : 1);
         // The context's first viewport covers the picture, not the whole drawable.
         glViewport(0, 0, dc->window->pictureWidth, dc->window->pictureHeight);
     }
@@ -663,7 +683,7 @@ int OsSwapBuffers(OsDeviceContext dc) {
     if (width != drawableWidth || height != drawableHeight) DrawPictureScaled(rc, drawableWidth, drawableHeight);
     glPopAttrib();
 
-    if (SDL_GetWindowFlags(window->sdl) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) {
+    if (!DemoTimed && (SDL_GetWindowFlags(window->sdl) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN))) {
         SDL_Delay(16);  // nothing to show: wait about one refresh instead of spinning
         return 1;
     }

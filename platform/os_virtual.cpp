@@ -5,6 +5,8 @@
 #include <deque>
 #include <set>
 
+#include "platform/demo.h"
+
 struct OsWindowRecord {
     int style, x, y, width, height;
     int visible, minimised;
@@ -140,16 +142,18 @@ int VirtualDisplayChanged() { return DisplayChanged; }
 OsWindow VirtualWindow() { return MainWindowHandle; }
 int VirtualForegroundRaised() { return RaisedCount; }
 
-uint32_t OsGetTickCount() { return Tick; }
+uint32_t OsGetTickCount() { return DemoTick(Tick); }
 
-int OsGetAsyncKeyState(int virtualKey) { return KeysDown.count(virtualKey) ? 0x8000 : 0; }
+int OsGetAsyncKeyState(int virtualKey) { return DemoKey(virtualKey, KeysDown.count(virtualKey) ? 0x8000 : 0); }
 
 void OsGetCursorPos(int* x, int* y) {
     *x = CursorX;
     *y = CursorY;
+    DemoCursor(x, y);
 }
 
 void OsSetCursorPos(int x, int y) {
+    DemoCursorSet(x, y);
     CursorX = x;
     CursorY = y;
     Note("SetCursorPos " + std::to_string(x) + " " + std::to_string(y));
@@ -160,14 +164,23 @@ void OsShowCursor(int show) {
     Note("ShowCursor " + std::to_string(show));
 }
 
+static void DeliverRecorded(unsigned message, uintptr_t wParam, intptr_t lParam) {
+    if (Procedure && MainWindowHandle) Procedure(MainWindowHandle, message, wParam, lParam);
+}
+
+static void DeliverPumped(unsigned message, uintptr_t wParam, intptr_t lParam) {
+    if (DemoLiveMessage(message, wParam, lParam)) Procedure(MainWindowHandle, message, wParam, lParam);
+}
+
 void OsPumpMessages() {
     Note("PumpMessages");
     if (PumpScript) PumpScript();
     while (!Queue.empty()) {
         QueuedMessage m = Queue.front();
         Queue.pop_front();
-        if (Procedure && MainWindowHandle) Procedure(MainWindowHandle, m.message, m.wParam, m.lParam);
+        if (Procedure && MainWindowHandle) DeliverPumped(m.message, m.wParam, m.lParam);
     }
+    DemoEndOfMessages(DeliverRecorded);
 }
 
 void OsPostQuitMessage(int exitCode) {
