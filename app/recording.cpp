@@ -23,9 +23,9 @@
 #define QUORVANE_VERSION "unknown"
 #endif
 
-static const char* RecordPath;  // -record: the file written
-static const char* PlayPath;    // -playdemo or -timedemo: the file played
-static int PlayTimed;           // 1 with -timedemo
+static char RecordPath[DEMO_MAX_COMMAND_LINE + 1];  // -record: the file written; "" when not recording
+static char PlayPath[DEMO_MAX_COMMAND_LINE + 1];    // -playdemo or -timedemo: the file played; "" when not
+static int PlayTimed;                               // 1 with -timedemo
 
 uint32_t PassStateHash() {
     uint32_t h = WorldStateHash(StateHashStart);
@@ -54,24 +54,26 @@ static const char* WordAfter(const char* name) {
     return nullptr;
 }
 
+// The words are released before the program ends: the names are kept here.
 int ReadRecordingOptions() {
-    RecordPath = WordAfter("-record");
+    const char* record = WordAfter("-record");
     const char* play = WordAfter("-playdemo");
     const char* timed = WordAfter("-timedemo");
-    PlayPath = play ? play : timed;
+    std::snprintf(RecordPath, sizeof RecordPath, "%s", record ? record : "");
+    std::snprintf(PlayPath, sizeof PlayPath, "%s", play ? play : timed ? timed : "");
     PlayTimed = timed != nullptr;
     char text[DEMO_ERROR_SIZE + 512];
-    if ((RecordPath != nullptr) + (play != nullptr) + (timed != nullptr) > 1) {
+    if ((record != nullptr) + (play != nullptr) + (timed != nullptr) > 1) {
         Tell("Only one of -record, -playdemo and -timedemo can be given.");
         return 0;
     }
-    const char* option = RecordPath ? "-record" : play ? "-playdemo" : "-timedemo";
-    if ((RecordPath && !*RecordPath) || (PlayPath && !*PlayPath)) {
+    const char* option = record ? "-record" : play ? "-playdemo" : "-timedemo";
+    if ((record || play || timed) && !*RecordPath && !*PlayPath) {
         std::snprintf(text, sizeof text, "The option %s needs the name of a recording.", option);
         Tell(text);
         return 0;
     }
-    if (!PlayPath) return 1;
+    if (!*PlayPath) return 1;
     char error[DEMO_ERROR_SIZE];
     if (DemoOpenPlayback(PlayPath, error)) return 1;
     std::snprintf(text, sizeof text, "Recording %.200s cannot be played: %s.", PlayPath, error);
@@ -82,12 +84,12 @@ int ReadRecordingOptions() {
 int StartRecordingOrPlayback(const char* commandLine) {
     char error[DEMO_ERROR_SIZE];
     char text[DEMO_ERROR_SIZE + 512];
-    if (RecordPath && !DemoStartRecording(RecordPath, QUORVANE_VERSION, commandLine, ViewWidth, ViewHeight, error)) {
+    if (*RecordPath && !DemoStartRecording(RecordPath, QUORVANE_VERSION, commandLine, ViewWidth, ViewHeight, error)) {
         std::snprintf(text, sizeof text, "Recording %.200s cannot be made: %s.", RecordPath, error);
         Tell(text);
         return 0;
     }
-    if (!PlayPath) return 1;
+    if (!*PlayPath) return 1;
     if (!DemoCheckView(ViewWidth, ViewHeight, error)) {
         std::snprintf(text, sizeof text, "Recording %.200s cannot be played: %s (it was recorded with \"%.200s\").",
                       PlayPath, error, DemoRecordedHeader.commandLine);
@@ -134,7 +136,7 @@ int FinishRecording(int exitCode) {
         TellDifference();
         return 1;
     case DEMO_STOPPED:
-        std::fprintf(stderr, "Playback of %s stopped by the player at pass %u.\n", PlayPath, DemoPassNumber - 1);
+        std::fprintf(stderr, "Playback of %s stopped by the player at pass %u.\n", PlayPath, DemoPassNumber);
         return exitCode;
     default:
         if (DemoRecordedSummary.complete) return exitCode;

@@ -254,16 +254,19 @@ void DemoEndPass(uint32_t worldHash) {
     if (DemoMode == DEMO_PLAYING && DemoTimed) TimePass();
 }
 
+// A playback that is over already made its last pass; one the player stopped ends with his pass.
 void DemoFinish(uint32_t worldHash) {
     if (DemoMode == DEMO_RECORDING) {
         DemoWritePass(&Writer, ShortHash(worldHash));
         DemoWriteEnd(&Writer);
+        DemoPassNumber++;
     }
-    if (DemoMode == DEMO_PLAYING) PlayPassEnd(worldHash);
+    if (DemoMode != DEMO_PLAYING || DemoPlayback != DEMO_PLAYING_ON) return;
+    PlayPassEnd(worldHash);
     DemoPassNumber++;
-    if (DemoMode == DEMO_PLAYING && DemoTimed) TimePass();
+    if (DemoTimed) TimePass();
     // A game that ends while the recording goes on differs from it in the pass it did not make.
-    if (DemoMode == DEMO_PLAYING) Differ();
+    Differ();
 }
 
 int DemoWriteFailed() { return Writer.failed; }

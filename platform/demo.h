@@ -38,7 +38,8 @@ enum {
 extern int DemoMode;                 // DEMO_OFF, DEMO_RECORDING or DEMO_PLAYING
 extern int DemoTimed;                // 1 in a timed playback: as fast as possible, no vsync, no waiting
 extern int DemoPlayback;             // a DEMO_PLAYING_ON ... DEMO_STOPPED value while playing
-extern uint32_t DemoPassNumber;      // the pass running now; 0 is the start-up before the main loop
+extern uint32_t DemoPassNumber;      // the pass running now (0 is the start-up before the main loop);
+                                     // once a playback is over, the pass it did not make
 extern uint32_t DemoDifferentPass;   // DEMO_DIFFERS: the first pass that differed
 extern uint32_t DemoDifferentTick;   // DEMO_DIFFERS: the recorded tick count in that pass
 extern DemoHeader DemoRecordedHeader;  // the header of the recording written or played
