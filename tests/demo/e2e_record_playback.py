@@ -7,12 +7,15 @@ The program runs windowed with -record: after the intro a click starts a game, t
 while the button fires, F11 saves screenshots of the score, Escape ends it. Played back with
 -playdemo in a fresh folder, the game must end by itself with exit code 0 (every pass's world-state
 hash matched) and save the same screenshots, byte for byte: the same score, the same picture. Then
--timedemo plays it as fast as it can and prints its line. KEEP=1 leaves the three folders in place.
+-timedemo plays it as fast as it can and prints its line. Last, a recording ended by an interrupt is
+complete, and one whose program was killed plays up to its last whole pass and says it was cut
+short. KEEP=1 leaves the run's folders in place.
 """
 
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -105,7 +108,7 @@ def record(program, folder):
     return shots(folder)
 
 
-def play(program, folder, recording, option):
+def play(program, folder, recording, option, expected=0):
     process, out = start(program, folder, [option, recording])
     try:
         code = process.wait(timeout=180)
@@ -113,8 +116,22 @@ def play(program, folder, recording, option):
         process.kill()
         raise q.Failure(f"{option} did not end (a message box?): {output_of(out)}")
     text = output_of(out)
-    check(code == 0, f"{option} ended with {code}: {text}")
+    check(code == expected, f"{option} ended with {code}: {text}")
     return text
+
+
+def record_until(program, folder, number):
+    """Records the intro and the attract screen until the signal ends the program."""
+    process, out = start(program, folder, ["-record", "game.qvd"])
+    window_origin()
+    time.sleep(4)
+    process.send_signal(number)
+    try:
+        code = process.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        raise q.Failure(f"signal {number} did not end the program")
+    return code
 
 
 def main():
@@ -146,6 +163,21 @@ def main():
         check(line is not None, f"no timedemo line in: {text}")
         check(int(line.group(1)) > 100, f"too few frames: {line.group(0)}")
         log(line.group(0))
+
+        interrupted = folder_for(program, "interrupted")
+        folders.append(interrupted)
+        code = record_until(program, interrupted, signal.SIGINT)
+        check(code == 0, f"an interrupt ended the recorded program with {code}")
+        play(program, interrupted, "game.qvd", "-playdemo")
+        log("a recording ended by an interrupt is complete and plays to its end")
+
+        killed = folder_for(program, "killed")
+        folders.append(killed)
+        record_until(program, killed, signal.SIGKILL)
+        text = play(program, killed, "game.qvd", "-playdemo", expected=1)
+        check(re.search(r"Recording game.qvd ends after pass \d+: it was cut short.", text) is not None,
+              f"a killed recording did not say it was cut short: {text}")
+        log(f"a killed recording plays its whole passes: {text.strip()}")
     except q.Failure as failure:
         print(f"FAILED: {failure}", flush=True)
         return 1

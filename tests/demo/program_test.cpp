@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstring>
 #include <filesystem>
@@ -193,6 +196,38 @@ TEST_F(ProgramTest, ATimedPlaybackPrintsItsLine) {
     const std::string line = testing::internal::GetCapturedStdout();
     EXPECT_EQ(line.rfind("timedemo: 1862 frames, ", 0), 0u) << line;
     EXPECT_EQ(DemoPlayback, DEMO_ENDED);
+}
+
+// A file that may not grow past 20000 bytes stands for a full disk.
+TEST_F(ProgramTest, AFullDiskLeavesARecordingOfEveryWholePass) {
+    static int passes;
+    VirtualOnPump([] {
+        VirtualAdvance(16);
+        VirtualSetKey(VK_LBUTTON, passes % 700 > 600);
+        VirtualSetCursor(passes * 3 % 640, 300);
+        if (++passes == 20000) VirtualQueueMessage(WM_CHAR, 27, 0);
+    });
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit kept = limit;
+    limit.rlim_cur = 20000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    testing::internal::CaptureStderr();
+    const int exitCode = RunProgram("-window -bpp 24 -record game.qvd");
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &kept), 0);
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Recording game.qvd could not be written to the end: it holds the passes written before.\n");
+    EXPECT_EQ(passes, 20000) << "the game went on";
+    const std::string bytes = Contents("game.qvd");
+    EXPECT_LE(bytes.size(), 20000u);
+    static DemoHeader header;
+    DemoSummary summary;
+    DemoCheckFile(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &header, &summary);
+    EXPECT_EQ(summary.result, DEMO_READ_OK) << summary.error;
+    EXPECT_EQ(summary.complete, 0);
+    EXPECT_GT(summary.wholePasses, 1000u);
 }
 
 }  // namespace
