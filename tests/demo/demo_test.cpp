@@ -5,10 +5,10 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -323,10 +323,18 @@ TEST_F(DemoTest, ATimedPlaybackCountsItsFrames) {
     EXPECT_EQ(DemoPlayback, DEMO_ENDED);
     char line[200];
     DemoTimingLine(line, sizeof line);
-    // Pass 0 is the start-up: the main loop made 119 frames.
-    EXPECT_TRUE(std::regex_match(line, std::regex("timedemo: 119 frames, [0-9]+\\.[0-9]{3} s, [0-9]+\\.[0-9] fps, "
-                                                  "median [0-9]+\\.[0-9]{3} ms, 99th percentile [0-9]+\\.[0-9]{3} ms")))
-        << line;
+    // Pass 0 is the start-up: the main loop made 119 frames. The line reads back into its figures,
+    // which print as the same line.
+    size_t frames = 0;
+    double seconds = 0, fps = 0, median = 0, slow = 0;
+    const char* format = "timedemo: %zu frames, %lf s, %lf fps, median %lf ms, 99th percentile %lf ms";
+    ASSERT_EQ(std::sscanf(line, format, &frames, &seconds, &fps, &median, &slow), 5) << line;
+    EXPECT_EQ(frames, 119u);
+    EXPECT_LE(median, slow);
+    char again[200];
+    std::snprintf(again, sizeof again, "timedemo: %zu frames, %.3f s, %.1f fps, median %.3f ms, 99th percentile %.3f ms",
+                  frames, seconds, fps, median, slow);
+    EXPECT_STREQ(again, line);
 }
 
 TEST_F(DemoTest, WithoutARecordingEveryReadPassesThrough) {
