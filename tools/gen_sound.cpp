@@ -314,8 +314,8 @@ void WriteSounds(const char* dataDir)
         bool noisy;  // holds noise, which reaches the top of the band: low-passed at the end
     };
     // Peaks leave headroom for the mix: the music and several samples often sound together.
-    const Named sounds[8] = {{"laser", Laser, 0.35f, false},     {"roidexpl", ShipExplosion, 0.5f, true},
-                             {"gun", BombRelease, 0.35f, true},  {"die", AlienDeath, 0.45f, true},
+    const Named sounds[8] = {{"laser", Laser, 0.38f, false},     {"roidexpl", ShipExplosion, 0.47f, true},
+                             {"gun", BombRelease, 0.35f, true},  {"die", AlienDeath, 0.48f, true},
                              {"bonus1", Bonus, 0.4f, false},     {"lifeup", LifeUp, 0.4f, false},
                              {"warning", Warning, 0.35f, false}, {"getready", GetReady, 0.35f, false}};
     for (const Named& sound : sounds) {

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -23,6 +24,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <SDL_mixer.h>
 
 #include "app/input.h"
 #include "app/mainloop.h"
@@ -44,7 +47,27 @@ const size_t BufferBytes = 4096;                                  // one mixer b
 const size_t Lead = 2048;  // frames the game may run ahead of what was read: what the pipe and the driver hold
 const int AttractPasses = 300;                                    // about five seconds before the click
 const int FullScale = 32767;
-const double Limit = 23197;  // -3 dBFS: below it the layer passes the mix unchanged
+const size_t MostFrames = static_cast<size_t>(8 * 60) * Rate;  // room for eight minutes of mix
+
+// The mix as the channels and the music add up, before the layer's limiter: a post effect that is
+// registered before the layer opens the device runs ahead of the one the layer registers.
+struct PreLimiterTap {
+    std::vector<int16_t> samples;  // left, right, ...; sized once, never grown on the audio thread
+    size_t frames = 0;             // frames copied so far
+};
+
+PreLimiterTap& Tap() {
+    static PreLimiterTap tap;
+    return tap;
+}
+
+void CopyBeforeTheLimiter(int, void* stream, int length, void*) {
+    PreLimiterTap& tap = Tap();
+    size_t frames = static_cast<size_t>(length) / 4;
+    size_t copied = std::min(frames, tap.samples.size() / 2 - tap.frames);
+    std::memcpy(tap.samples.data() + 2 * tap.frames, stream, copied * 4);
+    tap.frames += copied;
+}
 
 // Aim under the lowest alien, leading it by its march, unless a bomb is about to come down there.
 int AimX() {
@@ -108,10 +131,20 @@ protected:
         VirtualSetTick(StartTick);
         ViewWidth = 640;
         ViewHeight = 480;
+        bytes.reserve(4 * MostFrames);
+        Tap().samples.assign(2 * MostFrames, 0);
+        Tap().frames = 0;
     }
 
     void TearDown() override {
-        // The driver may be waiting to write: keep reading while the layer closes.
+        CloseSound();
+        close(reader);
+        fs::current_path(startFolder);
+        fs::remove_all(folder);
+    }
+
+    // Closes the layer. The driver may be waiting to write: the pipe is emptied meanwhile.
+    void CloseSound() {
         std::thread drain([this] {
             uint8_t buffer[BufferBytes];
             while (read(reader, buffer, sizeof buffer) > 0) {
@@ -119,9 +152,6 @@ protected:
         });
         ShutdownSound();
         drain.join();
-        close(reader);
-        fs::current_path(startFolder);
-        fs::remove_all(folder);
     }
 
     // Reads the next piece of the mix, waiting for it.
@@ -168,12 +198,41 @@ protected:
     GameRecord record{};
 };
 
-TEST_F(LongGameTest, AWholeGameOnTheDiskDriverNeverReachesFullScale) {
+// A mix's peak, loudness (root mean square) and the samples at full scale, each value multiplied by
+// the scale.
+struct Level {
+    double peak = 0;
+    double rms = 0;
+    size_t clipped = 0;
+};
+
+template <typename Value>
+Level Measure(size_t count, double scale, Value value) {
+    Level level;
+    double energy = 0;
+    for (size_t i = 0; i < count; i++) {
+        double s = scale * value(i);
+        level.peak = std::max(level.peak, std::fabs(s));
+        level.clipped += s >= FullScale || s <= -FullScale;
+        energy += s * s;
+    }
+    level.rms = std::sqrt(energy / count);
+    return level;
+}
+
+double Db(double value) { return 20 * std::log10(value / 32768); }
+
+// The game's sounds stack far past full scale (a volley of bombs, a row of kills, chimes over the
+// double shot and the music); the mixer adds them at a quarter of their level without clipping, and
+// what the driver writes never reaches full scale and is as loud as the sum at the game's own levels,
+// less than a decibel down.
+TEST_F(LongGameTest, AWholeGameOnTheDiskDriverNeverReachesFullScaleAndKeepsItsLoudness) {
+    ASSERT_NE(Mix_RegisterEffect(MIX_CHANNEL_POST, CopyBeforeTheLimiter, nullptr, nullptr), 0);
     InitSound();
     ASSERT_NE(MusicStream, nullptr) << "the disk driver opened and the music plays";
     for (FSOUND_SAMPLE* sample : SoundSamples) ASSERT_NE(sample, nullptr);
     ASSERT_EQ(fcntl(reader, F_SETFL, 0), 0);  // reads wait for the mix from now on
-    const int limit = 60000;  // about eighteen minutes of play
+    const int limit = 40000;  // about twelve minutes of play
     while (PlayState == PLAY_ATTRACT && record.passes < limit) OnePass();
     while (PlayState != PLAY_GAME_OVER && record.passes < limit) OnePass();
     while (PlayState == PLAY_GAME_OVER && record.passes < limit) OnePass();
@@ -182,27 +241,26 @@ TEST_F(LongGameTest, AWholeGameOnTheDiskDriverNeverReachesFullScale) {
     const char* keep = getenv("QUORVANE_MIX_FILE");
     if (keep) std::ofstream(keep, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 
-    size_t frames = FramesRead();
-    size_t clipped = 0, nearFull = 0;
-    int peak = 0;
-    double energy = 0;
-    for (size_t i = 0; i < 2 * frames; i++) {
-        int s = static_cast<int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
-        peak = std::max(peak, std::abs(s));
-        clipped += s >= FullScale || s <= -FullScale;
-        nearFull += std::abs(s) > Limit;
-        energy += static_cast<double>(s) * s;
-    }
-    double seconds = static_cast<double>(frames) / Rate;
-    double rms = std::sqrt(energy / (2 * frames));
-    std::printf("%.1f s of mix, %d passes, %d with both shots, %d power-up changes, %d lives lost\n", seconds,
-                record.passes, record.doubleShotPasses, record.powerUpChanges, record.lostLives);
-    std::printf("peak %.2f dBFS, RMS %.2f dBFS, %zu samples above -3 dBFS, %zu at full scale\n",
-                20 * std::log10(peak / 32768.0), 20 * std::log10(rms / 32768.0), nearFull, clipped);
-    EXPECT_GT(seconds, 180) << "a whole game";
+    CloseSound();  // the tap is complete: nothing more is mixed
+    const PreLimiterTap& tap = Tap();
+    ASSERT_LT(tap.frames, tap.samples.size() / 2) << "the tap had room for the whole game";
+    size_t frames = std::min(FramesRead(), tap.frames);
+    Level written = Measure(2 * frames, 1, [this](size_t i) { return static_cast<int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8); });
+    Level inside = Measure(2 * frames, 1, [&tap](size_t i) { return tap.samples[i]; });
+    Level full = Measure(2 * frames, 4, [&tap](size_t i) { return tap.samples[i]; });
+    std::printf("%.1f s of play: %d passes, %d with both shots in flight, %d power-up changes, %d lives lost\n",
+                static_cast<double>(frames) / Rate, record.passes, record.doubleShotPasses, record.powerUpChanges,
+                record.lostLives);
+    std::printf("at the game's levels: peak %+.2f dBFS, loudness %.2f dBFS\n", Db(full.peak), Db(full.rms));
+    std::printf("written: peak %+.2f dBFS, loudness %.2f dBFS, %zu samples at full scale\n", Db(written.peak),
+                Db(written.rms), written.clipped);
+    EXPECT_GT(frames, static_cast<size_t>(180 * Rate)) << "a whole game";
     EXPECT_GT(record.doubleShotPasses, 0) << "the double shot was played";
     EXPECT_GT(record.powerUpChanges, 5) << "power-ups were changed by shots";
-    EXPECT_EQ(clipped, 0u) << "no sample reaches full scale";
+    EXPECT_GT(full.peak, FullScale) << "the game's sounds stack past full scale";
+    EXPECT_EQ(inside.clipped, 0u) << "the mixer's sum never clips";
+    EXPECT_EQ(written.clipped, 0u) << "no sample written reaches full scale";
+    EXPECT_NEAR(Db(written.rms), Db(full.rms), 1.0) << "the limiter keeps the loudness";
 }
 
 }  // namespace
