@@ -35,7 +35,7 @@ const int32_t LimiterKnee = 23197;      // -3 dBFS: the mix passes unchanged bel
 const int32_t LimiterCeiling = 32000;   // -0.2 dBFS: no limited peak reaches this
 const int64_t LimiterUnity = 1 << 30;   // the gain 1.0 in the limiter's fixed point
 const int64_t LimiterRelease = 25;      // per frame, (1 - exp(-1 / 60 ms)) in 1/65536: the gain's recovery
-const int64_t LimiterSnap = 4096;       // a gain this close to its goal takes it (a tenth of a step)
+const int64_t LimiterSnap = 4096;       // a gain this close to its goal (4e-6) takes it: no value would differ
 
 static int AudioOpen;                                // 1 while the audio device is open
 static FsoundSample SampleSlots[MIXER_SAMPLE_SLOTS];  // the loaded samples
@@ -94,9 +94,8 @@ int FSOUND_Init(int mixRate, int maxChannels, unsigned) {
         return 0;
     }
     Mix_AllocateChannels(maxChannels);
-    int rate = 0, channels = 0;
-    Uint16 format = 0;
-    Mix_QuerySpec(&rate, &format, &channels);
+    int channels = 0;
+    Mix_QuerySpec(nullptr, nullptr, &channels);  // the format stays 16-bit; the channels may change
     MixChannels = channels > 0 ? channels : 2;
     LimiterGain = LimiterUnity;
     Mix_RegisterEffect(MIX_CHANNEL_POST, LimitMix, nullptr, nullptr);

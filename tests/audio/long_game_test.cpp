@@ -15,10 +15,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -122,7 +122,7 @@ protected:
         // Opened before the driver opens it for writing, which would otherwise wait for a reader.
         reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
         ASSERT_GE(reader, 0);
-        fcntl(reader, F_SETPIPE_SZ, static_cast<int>(BufferBytes));
+        ASSERT_GE(fcntl(reader, F_SETPIPE_SZ, static_cast<int>(BufferBytes)), 0);
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", pipe.c_str(), 1);
         setenv("SDL_DISKAUDIODELAY", "0", 1);
