@@ -221,14 +221,19 @@ double EnergyAboveDb(const std::vector<int>& samples, double frequency)
     return 10 * std::log10(std::max(above, 1e-30) / total);
 }
 
+// The file's text with every run of blanks and line breaks made one space, so that a sentence may be
+// wrapped anywhere.
 std::string ReadText(const std::string& path)
 {
     std::string text;
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return text;
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+    int c;
+    while ((c = std::fgetc(file)) != EOF) {
+        bool blank = c == ' ' || c == '\n' || c == '\r' || c == '\t';
+        if (!blank) text += static_cast<char>(c);
+        else if (!text.empty() && text.back() != ' ') text += ' ';
+    }
     std::fclose(file);
     return text;
 }
