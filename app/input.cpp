@@ -1,21 +1,17 @@
 // Player input, polled once per game step.
 #include "app/input.h"
 
-#include "app/startup.h"
-#include "app/timer.h"
+#include "base/keys.h"
+#include "base/os.h"
+#include "base/timer.h"
+#include "base/view.h"
 #include "game/world.h"
-#include "platform/os.h"
 
 uint8_t Paused = 0;
 uint32_t PauseStamp = 0;
 int LastCursorX = 0;
 int LastCursorY = 0;
 float PauseSavedX = 0.0f;
-float ShipHalfX = 0.0f;
-
-int IsKeyDown(int virtualKey) { return (OsGetAsyncKeyState(virtualKey) & 0x8000) ? 1 : 0; }
-
-int IsLeftButtonDown() { return IsKeyDown(VK_LBUTTON); }
 
 // A repeat rate, not an edge: a held key toggles again every 100 ms. Resuming puts the cursor back
 // where it was when the game was paused, so the ship does not jump.

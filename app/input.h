@@ -8,9 +8,6 @@ extern uint32_t PauseStamp;  // tick of the last pause toggle; set at start-up
 extern int LastCursorX;      // cursor x in screen pixels, read in the last unpaused game step
 extern int LastCursorY;      // cursor y in screen pixels, read in the last unpaused game step
 extern float PauseSavedX;    // LastCursorX when the game was paused
-extern float ShipHalfX;      // half the screen x of the ship's centre
 
-int IsKeyDown(int virtualKey);  // 1 while the key is held down at this moment
-int IsLeftButtonDown();         // IsKeyDown for the left mouse button
 void PauseToggleStep();         // Pause or F10, repeating every 100 ms while held
 void SteerShip();               // the ship follows the cursor; held at (320, 240) on the attract screen

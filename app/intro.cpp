@@ -4,13 +4,11 @@
 
 #include <GL/gl.h>
 
-#include "app/timer.h"
+#include "base/settings.h"
+#include "base/timer.h"
 #include "platform/glcontext.h"
 
-uint8_t AppMode = MODE_INTRO;
 IntroPhaseKind IntroPhase = INTRO_FADE_IN;
-float SlideAlpha1 = 0.0f;
-float SlideAlpha2 = 0.0f;
 
 static const double IntroFadePeriod = 50.0;   // milliseconds between two fade steps
 static const double IntroHoldPeriod = 2000.0; // how long each slide is held

@@ -4,13 +4,12 @@
 // high-score table.
 #include "game/attract.h"
 
-#include "app/input.h"
-#include "app/startup.h"
-#include "app/timer.h"
 #include "audio/sound.h"
+#include "base/keys.h"
+#include "base/os.h"
+#include "base/timer.h"
+#include "base/view.h"
 #include "game/world.h"
-#include "platform/os.h"
-#include "platform/window.h"
 
 int32_t AttractStep = 20;
 float CaptionAlpha = 0.0f;

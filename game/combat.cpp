@@ -1,14 +1,14 @@
 // Shots, bombs, collisions and scoring.
 #include "game/combat.h"
 
-#include "app/input.h"
-#include "app/startup.h"
 #include "audio/sound.h"
+#include "base/keys.h"
+#include "base/os.h"
+#include "base/timer.h"
+#include "base/view.h"
 #include "game/flow.h"
 #include "game/powerups.h"
 #include "game/waves.h"
-#include "platform/os.h"
-#include "platform/window.h"
 
 const int BombRollLimits[3] = {150, 100, 50};
 

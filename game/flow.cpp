@@ -1,11 +1,12 @@
 // The game flow state machine.
 #include "game/flow.h"
 
-#include "app/input.h"
 #include "audio/sound.h"
+#include "base/keys.h"
+#include "base/os.h"
+#include "base/timer.h"
 #include "game/combat.h"
 #include "game/world.h"
-#include "platform/os.h"
 
 uint8_t GetReadySoundOn = 0;
 int GetReadyChannel = -1;

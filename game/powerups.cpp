@@ -1,12 +1,12 @@
 // Power-ups and the protection timers.
 #include "game/powerups.h"
 
-#include "app/startup.h"
 #include "audio/sound.h"
+#include "base/os.h"
+#include "base/timer.h"
+#include "base/view.h"
 #include "game/combat.h"
 #include "game/world.h"
-#include "platform/os.h"
-#include "platform/window.h"
 
 void RollPowerUp(int i) {
     int roll = RandomInt(1, 50);

@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
-#include "app/startup.h"
+#include "base/os.h"
+#include "base/timer.h"
+#include "base/view.h"
 #include "game/attract.h"
 #include "game/flow.h"
-#include "platform/os.h"
-#include "platform/window.h"
 
 const LevelLayout LevelLayouts[LEVEL_LAYOUT_COUNT] = {
     {{  // layout 0

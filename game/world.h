@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/timer.h"
+#include "base/timer.h"
 
 enum {
     ALIEN_SLOTS = 90,   // 6 rows of 15

@@ -4,7 +4,9 @@
 
 #include <GL/gl.h>
 
-#include "app/startup.h"
+#include "app/intro.h"
+#include "base/os.h"
+#include "base/settings.h"
 #include "platform/bitmap.h"
 #include "platform/window.h"
 #include "text/font.h"

@@ -1,7 +1,8 @@
 // The OpenGL context and the texture set.
 #pragma once
 
-#include "platform/os.h"
+#include "app/intro.h"
+#include "base/os.h"
 
 enum {
     TEX_BACKGROUND = 0,   // "data/back/back1.bmp"

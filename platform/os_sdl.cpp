@@ -17,7 +17,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/os.h"
+#include "base/os.h"
 
 struct OsDeviceRecord {
     OsWindowRecord* window;  // the window this surface belongs to

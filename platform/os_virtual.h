@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/os.h"
+#include "base/os.h"
 
 struct VirtualMessageBoxRecord {
     std::string title;  // the box's title

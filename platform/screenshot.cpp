@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/input.h"
-#include "app/startup.h"
-#include "platform/os.h"
+#include "base/keys.h"
+#include "base/os.h"
+#include "base/view.h"
 
 int ScreenshotCounter = 0;
 

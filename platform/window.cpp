@@ -5,14 +5,14 @@
 #include <GL/gl.h>
 
 #include "app/intro.h"
-#include "app/startup.h"
 #include "audio/sound.h"
+#include "base/os.h"
+#include "base/settings.h"
+#include "base/view.h"
 #include "platform/bitmap.h"
 #include "platform/glcontext.h"
 
 OsWindow MainWindow = nullptr;
-int ViewWidth = 0;
-int ViewHeight = 0;
 
 static const char MainWindowClass[] = "Quorvane";
 static const char MainWindowTitle[] = "Quorvane....";

@@ -1,11 +1,9 @@
 // The main window: creation, layout size, and the window procedure.
 #pragma once
 
-#include "platform/os.h"
+#include "base/os.h"
 
 extern OsWindow MainWindow;  // the one top-level window; null until created or when OpenGL fails
-extern int ViewWidth;        // pixel width of the projection: basis of every position and speed
-extern int ViewHeight;       // pixel height of the projection
 
 // The outer rectangle of the main window.
 struct WindowLayout {

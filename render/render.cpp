@@ -5,13 +5,14 @@
 
 #include <GL/gl.h>
 
-#include "app/input.h"
-#include "app/intro.h"
-#include "app/startup.h"
+#include "base/keys.h"
+#include "base/os.h"
+#include "base/settings.h"
+#include "base/timer.h"
+#include "base/view.h"
 #include "game/attract.h"
 #include "game/world.h"
 #include "platform/glcontext.h"
-#include "platform/os.h"
 #include "platform/window.h"
 #include "render/hud.h"
 #include "render/sheet.h"

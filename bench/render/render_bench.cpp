@@ -9,12 +9,13 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/input.h"
-#include "app/intro.h"
+#include "base/keys.h"
+#include "base/os.h"
+#include "base/settings.h"
+#include "base/view.h"
 #include "game/attract.h"
 #include "game/world.h"
 #include "platform/glcontext.h"
-#include "platform/os.h"
 #include "platform/window.h"
 #include "render/render.h"
 #include "text/font.h"

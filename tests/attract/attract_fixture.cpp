@@ -1,15 +1,16 @@
 // Test support for the intro and the attract script.
 #include "tests/attract/attract_fixture.h"
 
-#include "app/input.h"
 #include "app/intro.h"
 #include "audio/fsound_record.h"
 #include "audio/sound.h"
+#include "base/keys.h"
+#include "base/os.h"
+#include "base/settings.h"
+#include "base/view.h"
 #include "game/attract.h"
 #include "game/world.h"
-#include "platform/os.h"
 #include "platform/os_virtual.h"
-#include "platform/window.h"
 
 // Everything a test of the intro or the script may change, as it was before the test.
 struct SavedState {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/intro.h"
+#include "base/settings.h"
 #include "platform/glcontext.h"
 #include "platform/os_virtual.h"
 #include "tests/attract/attract_fixture.h"

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/os.h"
+#include "base/os.h"
 
 static std::string Scratch;
 

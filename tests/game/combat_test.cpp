@@ -3,9 +3,10 @@
 
 #include <cmath>
 
-#include "app/input.h"
 #include "app/mainloop.h"
 #include "audio/sound.h"
+#include "base/keys.h"
+#include "base/os.h"
 #include "game/combat.h"
 #include "game/flow.h"
 #include "game/powerups.h"

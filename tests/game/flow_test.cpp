@@ -6,6 +6,8 @@
 #include "app/mainloop.h"
 #include "audio/fsound_record.h"
 #include "audio/sound.h"
+#include "base/keys.h"
+#include "base/os.h"
 #include "game/attract.h"
 #include "game/flow.h"
 #include "game/world.h"

@@ -7,13 +7,14 @@
 
 #include "app/input.h"
 #include "app/mainloop.h"
-#include "app/startup.h"
 #include "audio/fsound_record.h"
 #include "audio/sound.h"
+#include "base/keys.h"
+#include "base/os.h"
+#include "base/view.h"
 #include "game/flow.h"
 #include "game/world.h"
 #include "platform/os_virtual.h"
-#include "platform/window.h"
 #include "tests/game/world_reset.h"
 
 namespace {

@@ -3,6 +3,8 @@
 
 #include "app/input.h"
 #include "app/mainloop.h"
+#include "base/keys.h"
+#include "base/os.h"
 #include "game/world.h"
 #include "platform/os_virtual.h"
 #include "tests/game/world_reset.h"

@@ -1,9 +1,10 @@
 // Power-ups: the roll, the fall, shots changing the kind, collection and the protection timers.
 #include <gtest/gtest.h>
 
-#include "app/input.h"
 #include "audio/fsound_record.h"
 #include "audio/sound.h"
+#include "base/keys.h"
+#include "base/os.h"
 #include "game/combat.h"
 #include "game/powerups.h"
 #include "game/world.h"

@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "app/mainloop.h"
-#include "app/startup.h"
+#include "base/view.h"
 #include "game/attract.h"
 #include "game/waves.h"
 #include "game/world.h"
 #include "platform/os_virtual.h"
-#include "platform/window.h"
 #include "tests/game/world_reset.h"
 
 namespace {

@@ -4,11 +4,13 @@
 #include "app/input.h"
 #include "audio/fsound_record.h"
 #include "audio/sound.h"
+#include "base/keys.h"
+#include "base/timer.h"
+#include "base/view.h"
 #include "game/attract.h"
 #include "game/flow.h"
 #include "game/world.h"
 #include "platform/os_virtual.h"
-#include "platform/window.h"
 
 static const char* const SampleFiles[SAMPLE_COUNT] = {
     "data/sound/laser.wav",  "data/sound/roidexpl.wav", "data/sound/gun.wav",     "data/sound/die.wav",

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/startup.h"
+#include "base/os.h"
+#include "base/settings.h"
 #include "platform/glcontext.h"
 #include "platform/os_virtual.h"
 #include "platform/window.h"

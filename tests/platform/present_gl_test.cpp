@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/os.h"
+#include "base/os.h"
 
 static long TestProc(OsWindow window, unsigned message, uintptr_t wParam, intptr_t lParam) {
     return OsDefWindowProc(window, message, wParam, lParam);

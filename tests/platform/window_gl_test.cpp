@@ -12,8 +12,9 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "app/intro.h"
-#include "app/startup.h"
+#include "base/os.h"
+#include "base/settings.h"
+#include "base/view.h"
 #include "platform/glcontext.h"
 #include "platform/screenshot.h"
 #include "platform/window.h"

@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/intro.h"
+#include "base/os.h"
+#include "base/view.h"
 #include "platform/glcontext.h"
-#include "platform/os.h"
 #include "platform/window.h"
 #include "text/font.h"
 

@@ -7,13 +7,14 @@
 #include <functional>
 #include <string>
 
-#include "app/input.h"
-#include "app/intro.h"
+#include "base/keys.h"
+#include "base/os.h"
+#include "base/settings.h"
+#include "base/timer.h"
 #include "game/attract.h"
 #include "game/world.h"
 #include "gl_frame.h"
 #include "platform/glcontext.h"
-#include "platform/os.h"
 #include "render/render.h"
 #include "scene_state.h"
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/intro.h"
+#include "base/settings.h"
 #include "game/attract.h"
 #include "game/hiscores.h"
 #include "game/world.h"

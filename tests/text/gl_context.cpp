@@ -6,7 +6,8 @@
 #include <ostream>
 
 #include "glyph_recorder.h"
-#include "platform/os.h"
+
+#include "base/os.h"
 
 static long TestWindowProc(OsWindow window, unsigned message, uintptr_t wParam, intptr_t lParam) {
     return OsDefWindowProc(window, message, wParam, lParam);
