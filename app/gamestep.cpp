@@ -1,14 +1,14 @@
 // One game step: the rows of game play in their fixed order. Each row tests PlayState afresh, so a
 // change made by an earlier row is already seen by the later rows of the same pass.
+#include "app/gamestep.h"
+
 #include "app/input.h"
-#include "app/mainloop.h"
 #include "game/attract.h"
 #include "game/combat.h"
 #include "game/flow.h"
 #include "game/powerups.h"
 #include "game/waves.h"
 #include "game/world.h"
-#include "platform/screenshot.h"
 
 void GameStep() {
     PauseToggleStep();                                              // 1

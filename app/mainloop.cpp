@@ -1,6 +1,7 @@
 // The main loop: messages, the frame, then one intro step or one game step per pass.
 #include "app/mainloop.h"
 
+#include "app/gamestep.h"
 #include "app/intro.h"
 #include "base/os.h"
 #include "base/settings.h"

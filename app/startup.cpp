@@ -8,13 +8,13 @@
 
 #include "app/input.h"
 #include "app/mainloop.h"
+#include "app/mainwindow.h"
 #include "base/os.h"
 #include "base/settings.h"
 #include "base/view.h"
 #include "game/hiscores.h"
 #include "game/world.h"
 #include "platform/display.h"
-#include "platform/window.h"
 
 CommandTokenList CommandTokens = {0, nullptr};
 

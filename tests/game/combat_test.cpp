@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "app/mainloop.h"
+#include "app/gamestep.h"
 #include "audio/sound.h"
 #include "base/keys.h"
 #include "base/os.h"

@@ -2,8 +2,8 @@
 // reset, and the sounds the flow starts and stops.
 #include <gtest/gtest.h>
 
+#include "app/gamestep.h"
 #include "app/input.h"
-#include "app/mainloop.h"
 #include "audio/fsound_record.h"
 #include "audio/sound.h"
 #include "base/keys.h"

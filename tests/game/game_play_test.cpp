@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/gamestep.h"
 #include "app/input.h"
-#include "app/mainloop.h"
 #include "audio/fsound_record.h"
 #include "audio/sound.h"
 #include "base/keys.h"

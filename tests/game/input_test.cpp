@@ -1,8 +1,8 @@
 // Player input: key levels, the pause toggle with its repeat and cursor restore, and the steering.
 #include <gtest/gtest.h>
 
+#include "app/gamestep.h"
 #include "app/input.h"
-#include "app/mainloop.h"
 #include "base/keys.h"
 #include "base/os.h"
 #include "game/world.h"

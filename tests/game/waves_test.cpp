@@ -2,7 +2,7 @@
 // the cleared and landed tests, and the wave limit.
 #include <gtest/gtest.h>
 
-#include "app/mainloop.h"
+#include "app/gamestep.h"
 #include "base/view.h"
 #include "game/attract.h"
 #include "game/waves.h"

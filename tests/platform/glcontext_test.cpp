@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/mainwindow.h"
+#include "app/opengl.h"
 #include "base/os.h"
 #include "base/settings.h"
 #include "platform/glcontext.h"

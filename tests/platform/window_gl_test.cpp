@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "app/mainwindow.h"
 #include "base/os.h"
 #include "base/settings.h"
 #include "base/view.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/mainwindow.h"
 #include "audio/fsound_record.h"
 #include "base/os.h"
 #include "base/settings.h"

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/intro.h"
 #include "base/os.h"
 #include "base/view.h"
 #include "platform/glcontext.h"
