@@ -60,6 +60,9 @@ case "${1:-}" in
         # shellcheck disable=SC2086
         install_missing $BUILD_PACKAGES $TEST_PACKAGES
         jobs=$(nproc)
+        echo "== Check that every include points down the layers"
+        python3 tools/check_includes.py
+
         echo "== Build and test"
         build build -DQUORVANE_TESTS=ON
         # The damaged-data run looks for sanitizer reports, so it runs in the sanitizer build only.
