@@ -69,3 +69,16 @@ void IntroStep() {
     if (IntroPhase == INTRO_FADE_OUT) FadeOutStep();
     if (IntroPhase == INTRO_DARK && StepTimerDue(&DarkTimer, IntroDarkPeriod)) EndIntro();
 }
+
+void ResetIntro() {
+    AppMode = MODE_INTRO;
+    IntroPhase = INTRO_FADE_IN;
+    SlideAlpha1 = 0.0f;
+    SlideAlpha2 = 0.0f;
+    FadeInTimer = StepTimer{};
+    FirstHoldTimer = StepTimer{};
+    CrossFadeTimer = StepTimer{};
+    SecondHoldTimer = StepTimer{};
+    FadeOutTimer = StepTimer{};
+    DarkTimer = StepTimer{};
+}

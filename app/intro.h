@@ -15,4 +15,5 @@ enum IntroPhaseKind {
 
 extern IntroPhaseKind IntroPhase;  // the phase the intro has reached
 
-void IntroStep();  // one intro step per pass while AppMode is MODE_INTRO
+void IntroStep();   // one intro step per pass while AppMode is MODE_INTRO
+void ResetIntro();  // AppMode, the phase, the slide alphas and the six phase timers back to their start values

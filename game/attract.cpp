@@ -197,3 +197,18 @@ void AttractScriptStep() {
         if (PulseCaption(0.82f, 1.0f, PeakHigh, 0)) CaptionTall = 0;
     }
 }
+
+void ResetAttract() {
+    AttractStep = 20;
+    CaptionAlpha = 0.0f;
+    CaptionTop = 0.0f;
+    CaptionBottom = 0.0f;
+    CaptionSheet = 0;
+    CaptionTall = 0;
+    ShowHiscores = 0;
+    BackgroundFade = 1.0f;
+    HiscoreShowStamp = 0;
+    for (StepTimer& timer : StepTimers) timer = StepTimer{};
+    CaptionRising = 1;
+    DemoShotFired = 0;
+}

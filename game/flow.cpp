@@ -70,3 +70,8 @@ void EndGame() {
     GameOverStamp = OsGetTickCount();
     if (GetReadySoundOn) StopGetReadySound();
 }
+
+void ResetFlow() {
+    GetReadySoundOn = 0;
+    GetReadyChannel = -1;
+}

@@ -24,7 +24,7 @@ struct FullWorld {
 FullWorld Saved;
 
 void BuildFullWorld() {
-    ResetWorld();
+    ResetTestWorld();
     PlayState = PLAY_RUNNING;
     NeedWave = 0;
     WaveCount = 10;

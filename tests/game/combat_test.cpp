@@ -22,7 +22,7 @@ const float ShipY = 460.0f;  // the ship's centre at a height of 480
 class CombatTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetWorld();
+        ResetTestWorld();
         PlayState = PLAY_RUNNING;
         NeedWave = 0;
         ShipHalfX = 150.0f;  // the ship's centre at x 300
@@ -151,7 +151,7 @@ TEST_F(CombatTest, ThePrimaryShotReachesACircleTheSecondaryADiamond) {
     };
     for (const Case& c : cases) {
         for (int secondary = 0; secondary <= 1; secondary++) {
-            ResetWorld();
+            ResetTestWorld();
             PlayState = PLAY_RUNNING;
             PlaceAlien(20, 200.0f, 150.0f);
             DoubleShot = 1;
@@ -217,7 +217,7 @@ TEST_F(CombatTest, DestroyingAnAlienScoresByKindAndSpeedsTheMarchUp) {
         int kind, points;
     };
     for (const Case& c : {Case{1, 10}, Case{2, 20}, Case{3, 50}}) {
-        ResetWorld();
+        ResetTestWorld();
         PlayState = PLAY_RUNNING;
         MarchSpeed = 0.41830066f;
         PlaceAlien(37, 250.0f, 180.0f, c.kind);
@@ -250,7 +250,7 @@ TEST_F(CombatTest, BombOddsFollowTheWaveAndTheDifficulty) {
     };
     const int rolls = 200;
     for (const Case& c : cases) {
-        ResetWorld();
+        ResetTestWorld();
         PlayState = PLAY_RUNNING;
         Difficulty = c.difficulty;
         WaveCount = c.wave;
@@ -291,7 +291,7 @@ TEST_F(CombatTest, BombDropsFollowTheFixedSequenceAlienByAlien) {
         int difficulty, wave, limit;
     };
     for (const Case& c : {Case{2, 2, 100}, Case{2, 9, 100}, Case{1, 10, 150}, Case{3, 6, 50}}) {
-        ResetWorld();
+        ResetTestWorld();
         PlayState = PLAY_RUNNING;
         Difficulty = c.difficulty;
         WaveCount = c.wave;
@@ -367,7 +367,7 @@ TEST_F(CombatTest, ABombReachesTheShipOnlyFromItsCentreDown) {
         {327.0f, 460.0f, 0}, {290.0f, 476.0f, 1}, {290.0f, 477.0f, 0},
     };
     for (const Case& c : cases) {
-        ResetWorld();
+        ResetTestWorld();
         PlayState = PLAY_RUNNING;
         ShipHalfX = 150.0f;
         PlaceBomb(50, c.x, c.yAfterFall - 2.0f);
@@ -417,7 +417,7 @@ TEST_F(CombatTest, ABombCostsNoLifeWhenProtectedOrAfterTheGame) {
         int state, isProtected;
     };
     for (const Case& c : {Case{PLAY_RUNNING, 1}, Case{PLAY_GAME_OVER, 0}}) {
-        ResetWorld();
+        ResetTestWorld();
         PlayState = c.state;
         Protected = static_cast<uint8_t>(c.isProtected);
         ShipHalfX = 150.0f;
@@ -483,7 +483,7 @@ TEST_F(CombatTest, TheAccuracyBonusPaysForTheWaveBefore) {
         {0, 0, 0}, {0, 12, 0}, {3, 3, 1000}, {7, 9, 777}, {23, 40, 574}, {1, 3, 333}, {9, 6, 1500},
     };
     for (const Case& c : cases) {
-        ResetWorld();
+        ResetTestWorld();
         Score = 40;
         Kills = c.kills;
         ShotsFired = c.shots;
@@ -506,7 +506,7 @@ TEST_F(CombatTest, ExtraLivesComeOnePerPassUpToOneHundredThousand) {
         {100000, 7, 1, 8}, {900000, 8, 0, 8},
     };
     for (const Case& c : cases) {
-        ResetWorld();
+        ResetTestWorld();
         Score = c.score;
         NextExtraLife = c.next;
         ExtraLifeStep();

@@ -18,7 +18,7 @@ namespace {
 
 class FlowTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetWorld(); }
+    void SetUp() override { ResetTestWorld(); }
     void Pass(uint32_t milliseconds) {
         VirtualAdvance(milliseconds);
         GameStep();

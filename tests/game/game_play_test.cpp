@@ -87,7 +87,7 @@ struct GameRecord {
 
 class GamePlayTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetWorld(); }
+    void SetUp() override { ResetTestWorld(); }
 
     // Score events of one pass, from what changed: kills by kind, collections, the accuracy bonus.
     void CheckScore(const Before& before, uint32_t now) {

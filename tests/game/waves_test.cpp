@@ -14,7 +14,7 @@ namespace {
 
 class WavesTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetWorld(); }
+    void SetUp() override { ResetTestWorld(); }
 };
 
 void PlaceAlien(int slot, float x, float y) {
@@ -82,7 +82,7 @@ TEST_F(WavesTest, WavesAreLaidOutLowerEachTimeUpToTheCap) {
         {2, 10, 173.33334f}, {1, 8, 160.0f},   {1, 9, 160.0f},     {3, 10, 186.66667f},
     };
     for (const Case& c : cases) {
-        ResetWorld();
+        ResetTestWorld();
         Difficulty = c.difficulty;
         WaveCount = c.wave;
         PlayState = PLAY_RUNNING;
@@ -110,7 +110,7 @@ TEST_F(WavesTest, ColumnsSpreadWithTheViewAndTheDifficulty) {
         {1280, 2, 182.0f, 1177.5555f},
     };
     for (const Case& c : cases) {
-        ResetWorld();
+        ResetTestWorld();
         ViewWidth = c.width;
         Difficulty = c.difficulty;
         PlayState = PLAY_RUNNING;
@@ -304,7 +304,7 @@ TEST_F(WavesTest, AnAlienPastTheShipRowEndsTheGame) {
         {441.0f, 1, PLAY_ATTRACT, 1},      {500.0f, 0, PLAY_RUNNING, 0},
     };
     for (const Case& c : cases) {
-        ResetWorld();
+        ResetTestWorld();
         PlayState = c.state;
         PlaceAlien(30, 300.0f, 200.0f);
         PlaceAlien(60, 300.0f, c.y);
@@ -323,7 +323,7 @@ TEST_F(WavesTest, TheWaveLimitEndsTheGameWhenTheEleventhLayoutIsLaidOut) {
         int waveCount, endsGame;
     };
     for (const Case& c : {Case{9, 0}, Case{10, 1}}) {
-        ResetWorld();
+        ResetTestWorld();
         PlayState = PLAY_RUNNING;
         WaveCount = c.waveCount;
         ShotsFired = 4;

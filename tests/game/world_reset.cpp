@@ -26,72 +26,22 @@ static void LoadSamples() {
     FsoundClearCalls();
 }
 
-static void ResetTables() {
-    for (AlienSlot& alien : Aliens) alien = AlienSlot{};
-    for (ExplosionSlot& explosion : Explosions) explosion = ExplosionSlot{};
-    for (PowerUpSlot& powerUp : PowerUps) powerUp = PowerUpSlot{};
-    PrimaryShot = PlayerShot{};
-    SecondaryShot = PlayerShot{};
-}
-
-static void ResetCounters() {
-    Score = 0;
-    Lives = 3;
-    WaveCount = 0;
-    ShotsFired = 0;
-    Kills = 0;
-    MarchSpeed = 0.0f;
-    MarchDirection = 1;
-    Difficulty = 2;
-    NextExtraLife = 0;
-    DoubleShot = 0;
-    PiercingShots = 0;
-    Protected = 0;
-    ShieldActive = 0;
-    ProtectStamp = 0;
-    WarningSoundOn = 0;
-    WarningChannel = -1;
-    HitFlash = 0;
-}
-
-static void ResetFlow() {
-    PlayState = PLAY_ATTRACT;
-    NeedWave = 1;
-    GetReadyStamp = 0;
-    GameOverStamp = StartTick;
-    WaveBonus = 0;
-    WaveBonusDone = 0;
-    GetReadySoundOn = 0;
-    GetReadyChannel = -1;
-    ShowHiscores = 0;
-    BackgroundFade = 1.0f;
-    PrimaryShotStamp = StepTimer{};
-    SecondaryShotStamp = StepTimer{};
-    MarchStamp = StepTimer{};
-    BombDropStamp = StepTimer{};
-    BombStepStamp = StepTimer{};
-}
-
-static void ResetInput() {
+void ResetTestWorld() {
+    VirtualReset();
+    VirtualSetTick(StartTick);
+    ViewWidth = 640;
+    ViewHeight = 480;
+    LoadSamples();
+    ResetWorld();
+    ResetFlow();
+    ResetAttract();
+    GameOverStamp = StartTick;  // stamped at start-up, as the clock then reads
     Paused = 0;
     PauseStamp = StartTick;
     LastCursorX = 0;
     LastCursorY = 0;
     PauseSavedX = 0.0f;
     ShipHalfX = 0.0f;
-}
-
-void ResetWorld() {
-    VirtualReset();
-    VirtualSetTick(StartTick);
-    ViewWidth = 640;
-    ViewHeight = 480;
-    RandomRestart();
-    LoadSamples();
-    ResetTables();
-    ResetCounters();
-    ResetFlow();
-    ResetInput();
 }
 
 int SoundsPlayed(int sample) {

@@ -6,6 +6,6 @@
 
 const uint32_t StartTick = 100000;  // the virtual clock when a test begins
 
-void ResetWorld();                // every game-play global to its start value; clock at StartTick
+void ResetTestWorld();            // the world, flow, attract script and input at their start; clock at StartTick
 int SoundsPlayed(int sample);     // plays of the sample recorded since the last reset or clear
 int LastChannelOf(int sample);    // channel of the sample's last play, -1 when it never played

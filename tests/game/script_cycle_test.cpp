@@ -15,7 +15,7 @@
 #include "game/attract.h"
 #include "game/world.h"
 #include "platform/os_virtual.h"
-#include "tests/attract/attract_fixture.h"
+#include "tests/game/attract_fixture.h"
 
 namespace {
 
