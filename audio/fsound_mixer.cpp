@@ -3,8 +3,8 @@
 // Without an audio device every call is a silent no-op and nothing is reported.
 #include "audio/fsound.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
 
 struct FsoundSample {
     Mix_Chunk* chunk;  // the decoded sound; null while the slot is free

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "audio/fsound.h"
-#include "audio/fsound_mixer_capture.h"
+#include "tests/audio/mixer_capture.h"
 #include "audio/sound.h"
 
 namespace {

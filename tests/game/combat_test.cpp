@@ -29,19 +29,6 @@ protected:
     }
 };
 
-void PlaceAlien(int slot, float x, float y, int kind = 1) {
-    Aliens[slot].alive = 1;
-    Aliens[slot].kind = kind;
-    Aliens[slot].x = x;
-    Aliens[slot].y = y;
-}
-
-void PlaceBomb(int slot, float x, float y) {
-    Aliens[slot].bombActive = 1;
-    Aliens[slot].bombX = x;
-    Aliens[slot].bombY = y;
-}
-
 void Fly(PlayerShot* shot, float x, float y) {
     shot->active = 1;
     shot->x = x;

@@ -124,10 +124,7 @@ TEST_F(FlowTest, TheGameOverDisplayEndsInTheReset) {
     PlayState = PLAY_GAME_OVER;
     GameOverStamp = StartTick;
     for (int s = 0; s < 45; s++) {
-        Aliens[s].alive = 1;
-        Aliens[s].kind = 1;
-        Aliens[s].x = 100.0f + s;
-        Aliens[s].y = 100.0f;
+        PlaceAlien(s, 100.0f + s, 100.0f);
         Aliens[s].bombActive = 1;
         Aliens[s].bombY = 10.0f;
     }

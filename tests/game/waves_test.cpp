@@ -17,13 +17,6 @@ protected:
     void SetUp() override { ResetTestWorld(); }
 };
 
-void PlaceAlien(int slot, float x, float y) {
-    Aliens[slot].alive = 1;
-    Aliens[slot].kind = 1;
-    Aliens[slot].x = x;
-    Aliens[slot].y = y;
-}
-
 int Slot(int row, int column) { return row * ALIEN_COLUMNS + column; }
 
 struct LayoutCounts {

@@ -44,6 +44,19 @@ void ResetTestWorld() {
     ShipHalfX = 0.0f;
 }
 
+void PlaceAlien(int slot, float x, float y, int kind) {
+    Aliens[slot].alive = 1;
+    Aliens[slot].kind = kind;
+    Aliens[slot].x = x;
+    Aliens[slot].y = y;
+}
+
+void PlaceBomb(int slot, float x, float y) {
+    Aliens[slot].bombActive = 1;
+    Aliens[slot].bombX = x;
+    Aliens[slot].bombY = y;
+}
+
 int SoundsPlayed(int sample) {
     int played = 0;
     for (const FsoundCall& call : FsoundCalls()) {
