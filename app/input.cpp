@@ -17,11 +17,13 @@ int LastCursorY = 0;
 float PauseSavedX = 0.0f;
 int ScreenshotCounter = 0;
 
+static const uint32_t PauseRepeatTime = 100;  // a held pause key toggles again after this
+
 // A repeat rate, not an edge: a held key toggles again every 100 ms. Resuming puts the cursor back
 // where it was when the game was paused, so the ship does not jump.
 void PauseToggleStep() {
     if (!IsKeyDown(VK_PAUSE) && !IsKeyDown(VK_F10)) return;
-    if (TicksSince(PauseStamp) < 100) return;
+    if (TicksSince(PauseStamp) < PauseRepeatTime) return;
     if (Paused) {
         Paused = 0;
         OsSetCursorPos(static_cast<int>(PauseSavedX), LastCursorY);
