@@ -2,7 +2,7 @@
 // channels so that tests can check what would be heard.
 #include "audio/fsound_record.h"
 
-#include "platform/demo.h"
+#include "base/demo.h"
 
 struct FsoundSample {
     std::string fileName;
@@ -20,6 +20,7 @@ static FsoundSample Samples[RECORD_MAX_SAMPLES];
 static int SampleCount;
 static FsoundStream Stream;
 static bool ChannelBusy[RECORD_MAX_CHANNELS];
+static std::function<void()> CloseScript;
 
 static void Record(const char* name, FSOUND_SAMPLE* sample, int channel, const std::string& file,
                    unsigned mode) {
@@ -32,6 +33,7 @@ void FsoundClearCalls() { Calls.clear(); }
 void FsoundRecordReset() {
     Calls.clear();
     SampleCount = 0;
+    CloseScript = nullptr;
     for (bool& busy : ChannelBusy) busy = false;
 }
 
@@ -110,7 +112,10 @@ void FSOUND_Sample_Free(FSOUND_SAMPLE* sample) {
     Record("FSOUND_Sample_Free", sample, -1, sample ? sample->fileName : "", 0);
 }
 
+void FsoundOnClose(std::function<void()> script) { CloseScript = std::move(script); }
+
 void FSOUND_Close() {
+    if (CloseScript) CloseScript();
     Record("FSOUND_Close", nullptr, -1, "", 0);
     for (bool& busy : ChannelBusy) busy = false;
 }

@@ -15,4 +15,5 @@ extern float BackgroundFade;        // colour factor of the background and title
 extern uint32_t HiscoreShowStamp;   // start of the high-score showing
 
 void AttractScriptStep();  // one script step per pass on the attract screen
+void ResetAttract();       // the script, its step timers and its hidden flags back to their start values
 uint32_t HashAttractScript(uint32_t hash);  // the script's own timers and flags folded into a world-state hash

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/timer.h"
+#include "base/timer.h"
 
 extern const uint32_t StateHashStart;  // the hash of nothing
 

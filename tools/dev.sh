@@ -3,7 +3,7 @@
 #   tools/dev.sh play   install what is missing, build, start the game
 #   tools/dev.sh test   install what is missing, build, run every test: the plain build, the same
 #                       tests built with sanitizers, and a short run of every fuzz target
-# Runs as root or through sudo. Builds into build/, build-sanitize/ and build-fuzz/.
+# Runs as root or through sudo. Builds into build/, build-lto/, build-sanitize/ and build-fuzz/.
 set -eu
 
 cd "$(dirname "$0")/.."
@@ -60,10 +60,17 @@ case "${1:-}" in
         # shellcheck disable=SC2086
         install_missing $BUILD_PACKAGES $TEST_PACKAGES
         jobs=$(nproc)
+        echo "== Check that every include points down the layers"
+        python3 tools/check_includes.py
+
         echo "== Build and test"
         build build -DQUORVANE_TESTS=ON
         # The damaged-data run looks for sanitizer reports, so it runs in the sanitizer build only.
         ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600 -E '^damaged_data$'
+
+        echo "== Build and test with link-time optimisation"
+        build build-lto -DQUORVANE_TESTS=ON -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON
+        ctest --test-dir build-lto --output-on-failure -j "$jobs" --timeout 600 -E '^damaged_data$'
 
         echo "== Build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
         build build-sanitize -DQUORVANE_TESTS=ON -DQUORVANE_SANITIZE=ON

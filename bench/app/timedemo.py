@@ -5,7 +5,7 @@ render_bench in the same run and under the same conditions, and the ratio of the
 
   python3 bench/app/timedemo.py BUILD [--cpus LIST] [--runs N]
 
-BUILD is the build folder (quorvane, data/, tests/demo/make_recordings, bench/render/render_bench).
+BUILD is the build folder (quorvane, data/, tests/app/make_recordings, bench/render/render_bench).
 Both run on SDL's offscreen driver unless SDL_VIDEODRIVER names another (x11 under
 tests/support/with-xvfb.sh, for instance). --cpus pins both to those processors (taskset), e.g. 0,1.
 The game is recorded afresh by the scripted player, in a folder that sees the build's data, so its
@@ -48,14 +48,14 @@ def main():
     folder = tempfile.mkdtemp(prefix="quorvane-timedemo-")
     try:
         os.symlink(os.path.join(build, "data"), os.path.join(folder, "data"))
-        run([os.path.join(build, "tests", "demo", "make_recordings"), "whole_game", "game.qvd"], folder, env, "")
-        size = os.path.getsize(os.path.join(folder, "game.qvd"))
+        run([os.path.join(build, "tests", "app", "make_recordings"), "--gtest_filter=*/whole_game"], folder, env, "")
+        size = os.path.getsize(os.path.join(folder, "whole_game.qvd"))
         print(f"recording: a whole game of ten waves, {size} bytes; driver {env['SDL_VIDEODRIVER']}"
               f"{', processors ' + args.cpus if args.cpus else ''}")
 
         fps, bare = [], []
         for _ in range(args.runs):
-            out = run([os.path.join(build, "quorvane"), "-window", "-bpp", "24", "-timedemo", "game.qvd"], folder,
+            out = run([os.path.join(build, "quorvane"), "-window", "-bpp", "24", "-timedemo", "whole_game.qvd"], folder,
                       env, args.cpus)
             match = LINE.search(out)
             if not match:

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "platform/demo.h"
-#include "platform/demo_file.h"
+#include "base/demo.h"
+#include "base/demo_file.h"
 
 static DemoHeader Header;
 static DemoWriter Writer;
