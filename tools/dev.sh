@@ -61,19 +61,19 @@ case "${1:-}" in
         install_missing $BUILD_PACKAGES $TEST_PACKAGES
         jobs=$(nproc)
         echo "== Build and test"
-        build build -DQUORVANE_TESTS=ON
+        build build -DQUORVANE_TESTS=ON -DQUORVANE_WERROR=ON
         # The damaged-data run looks for sanitizer reports, so it runs in the sanitizer build only.
         ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600 -E '^damaged_data$'
 
         echo "== Build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
-        build build-sanitize -DQUORVANE_TESTS=ON -DQUORVANE_SANITIZE=ON
+        build build-sanitize -DQUORVANE_TESTS=ON -DQUORVANE_WERROR=ON -DQUORVANE_SANITIZE=ON
         ASAN_OPTIONS=detect_leaks=1 \
         LSAN_OPTIONS=suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0 \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
             ctest --test-dir build-sanitize --output-on-failure -j "$jobs" --timeout 900
 
         echo "== Fuzz each reader of outside input for a short while"
-        CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQUORVANE_TESTS=ON -DQUORVANE_FUZZ=ON >/dev/null
+        CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQUORVANE_TESTS=ON -DQUORVANE_WERROR=ON -DQUORVANE_FUZZ=ON >/dev/null
         cmake --build build-fuzz --target quorvane_fuzz
         tests/fuzz/run.sh build-fuzz "${QUORVANE_FUZZ_SECONDS:-10}"
         ;;
