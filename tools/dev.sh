@@ -22,9 +22,10 @@ libgl1-mesa-dri libmp3lame-dev"
 # tests, the X server and input tools of the end-to-end runs, clang for its build and the fuzzers,
 # the validators of the installed files and the Debian packaging tools.
 TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev libegl-mesa0 libmpg123-dev xvfb xdotool xfonts-base
-x11-utils imagemagick python3 clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev"
-# The Debian package on top of the game's: dpkg-shlibdeps finds the libraries' packages.
-PACKAGE_PACKAGES="dpkg-dev"
+x11-utils imagemagick python3 clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev file"
+# The Debian package on top of the game's: dpkg-shlibdeps finds the libraries' packages, in the
+# programs that file picks out.
+PACKAGE_PACKAGES="dpkg-dev file"
 
 install_missing() {
     missing=""
