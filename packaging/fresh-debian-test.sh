@@ -11,6 +11,10 @@ log() { echo "[$(date +%H:%M:%S)] $*"; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
 packages() { dpkg-query -W -f='${Package}\n' | sort; }
 
+# The system's root folder as a real system has it: a scratch chroot may be private to root, which
+# keeps apt's own user and the new player out.
+chmod 755 /
+
 apt-get update -q >/dev/null
 packages >/tmp/packages-before
 log "base system: $(wc -l </tmp/packages-before) packages"
