@@ -61,7 +61,7 @@ log "removing the package"
 apt-get purge -y -q quorvane >/dev/null
 dpkg-query -W quorvane >/dev/null 2>&1 && [ "$(dpkg-query -W -f='${Status}' quorvane)" != "not-installed" ] &&
     fail "quorvane is still known to dpkg: $(dpkg-query -W -f='${Status}' quorvane)"
-left=$(while read -r path; do [ -e "$path" ] && [ ! -d "$path" ] && echo "$path"; done </tmp/quorvane-files)
+left=$(while read -r path; do if [ -e "$path" ] && [ ! -d "$path" ]; then echo "$path"; fi; done </tmp/quorvane-files)
 [ -z "$left" ] || fail "files left behind: $left"
 [ -e /usr/share/games/quorvane ] && fail "/usr/share/games/quorvane is left behind"
 apt-get purge -y -q --autoremove xvfb xdotool desktop-file-utils appstream >/dev/null
