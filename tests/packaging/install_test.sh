@@ -31,10 +31,14 @@ for size in 16 22 24 32 48 64 128 256; do
     [ "$(identify -format '%wx%h %[channels]' "$icon" 2>/dev/null)" = "${size}x${size} srgba" ] ||
         fail "$icon is not a ${size} x ${size} picture with alpha: $(identify "$icon" 2>&1)"
 done
-man_text=$(man -l share/man/man6/quorvane.6.gz 2>/dev/null | col -b)
-for section in OPTIONS CONTROLS FILES -window -bpp -help -version F10 F11 Escape .local/share/quorvane; do
-    case "$man_text" in *"$section"*) ;; *) fail "the manual page does not mention '$section'" ;; esac
+# The manual page: sections and words, and groff finds nothing to warn about.
+man_source=$(gzip -dc share/man/man6/quorvane.6.gz)
+for word in '.SH OPTIONS' '.SH CONTROLS' '.SH FILES' '.B \-window' '.BI \-bpp' '\-help' '.B \-version' \
+            F10 F11 Escape .local/share/quorvane /usr/share/games/quorvane; do
+    case "$man_source" in *"$word"*) ;; *) fail "the manual page does not mention '$word'" ;; esac
 done
+man_warnings=$(printf '%s\n' "$man_source" | groff -man -ww -z 2>&1)
+[ -z "$man_warnings" ] || fail "groff warns about the manual page: $man_warnings"
 
 echo "desktop-file-validate:"
 desktop-file-validate share/applications/quorvane.desktop || fail "the desktop entry is not valid"
