@@ -10,7 +10,9 @@ Start-up and the intro (F11 and the button do nothing there), the attract screen
 game, the get-ready pause, the ship following the mouse, a pause and resume with F10, the first
 wave shot away by aiming under the aliens, the second wave's bombs taken until the game is over,
 the attract screen again, and Escape with exit code 0. Every check waits by polling screenshots
-with a time-out; nothing depends on exact timing.
+with a time-out; nothing depends on exact timing. Each check accepts exactly what the game may show at
+that moment: where a shot in flight, an explosion or the hit flash may hide part of the picture, the
+test either stops firing before it looks or counts what the rules allow, and says which.
 """
 
 import statistics
@@ -20,8 +22,8 @@ import time
 import quorvane_driver as q
 from quorvane_driver import check
 
-FIRST_WAVE = 30        # layout 0: two rows of fifteen
-SECOND_WAVE = 45       # layout 1: three rows of fifteen
+WAVE_COLUMNS = 15      # aliens in a full row
+FIRST_WAVE = 30        # layout 0: two rows of fifteen; layout 1 has three
 LANDING_LINE = 440     # an alien below this row ends the game by landing
 
 
@@ -90,6 +92,35 @@ def wait_get_ready(game, label):
     return pic
 
 
+def is_whole_wave(group, rows):
+    """The aliens form the given number of full rows of fifteen side by side, and nothing else."""
+    by_row = {}
+    for x, y in group:
+        by_row.setdefault(round(y), []).append(x)
+    return len(by_row) == rows and all(
+        len(xs) == WAVE_COLUMNS and abs(max(xs) - min(xs) - (WAVE_COLUMNS - 1) * q.COLUMN_SPACING) < 2
+        for xs in by_row.values())
+
+
+def whole_wave(game, pic, rows, label):
+    """The pictures of the get-ready pause, from pic on, until one shows the whole wave: the given
+    number of full rows. Firing has stopped before (the button is up, and no shot starts during the
+    pause), and no shot hits during the pause, so the wave is whole all through it; but a shot still
+    climbing from the last wave, that wave's last explosion or a falling power-up is drawn over the
+    aliens and can hide one from a picture (or, green, look like one more) until it has passed. A
+    pause that ends before one picture shows the whole wave fails."""
+    seen = []
+    while pic is not None and q.get_ready_panel(pic):
+        group = q.formation(pic)
+        seen.append(len(group))
+        if is_whole_wave(group, rows):
+            game.keep(pic, label)
+            return pic, group
+        game.drop_screenshot(pic)
+        pic = game.screenshot()
+    raise q.Failure(f"no picture of the get-ready pause shows {rows} full rows; aliens seen: {seen}")
+
+
 def check_ship_follows(game):
     for view_x in (150, 480):
         game.aim(view_x)
@@ -108,17 +139,20 @@ def check_pause(game):
     game.poll("the ship at x 400", lambda p: (lambda s: s is not None and abs(s - 400) <= 3)(q.ship_x(p)), 10)
     pic = set_paused(game, True)
     game.keep(pic, "paused")
-    before = q.formation(pic)
     game.aim(100)
     time.sleep(0.3)
     still = game.screenshot()
+    check(still is not None, "no screenshot while paused")
     check(still.same_region(pic, 40, 440), "the picture changed while paused")
     check(abs(q.ship_x(still) - 400) <= 3, "the ship followed the mouse while paused")
     pic = set_paused(game, False)
     game.keep(pic, "resumed")
     ship = q.ship_x(pic)
     check(ship is not None and abs(ship - 400) <= 3, f"after resuming the ship is at {ship}, not at 400")
-    check(len(q.formation(pic)) == len(before), "aliens changed across the pause")
+    # Stop firing before the check: no shot has been fired in this game yet, so the whole first wave
+    # is there across the pause; the hit flash of a bomb that takes a life can hide aliens from a
+    # picture, so the pictures after resuming are read until one shows the whole wave.
+    game.poll("the whole first wave after resuming", lambda p: is_whole_wave(q.formation(p), 2), 10, interval=0.1)
     log("F10 paused and resumed the game; the ship stayed at x 400")
 
 
@@ -169,6 +203,7 @@ def clear_first_wave(game):
             if pic is None:
                 continue
             if q.get_ready_panel(pic) and counts and min(counts) < FIRST_WAVE:
+                game.button(False)
                 return pic, counts
             group = q.formation(pic)
             counts.append(len(group))
@@ -236,9 +271,8 @@ def play(program, keep):
         game.aim(320)
         # Held for half a second, so that even a slow frame sees it; firing waits for the pause.
         game.click(0.5)
-        pic = wait_get_ready(game, "get-ready-1")
-        group = q.formation(pic)
-        check(len(group) == FIRST_WAVE, f"the first wave shows {len(group)} aliens, not {FIRST_WAVE}")
+        # Stop firing before the check: the button was only held for the start click.
+        pic, group = whole_wave(game, wait_get_ready(game, "get-ready-1"), 2, "first-wave")
         rows = sorted({round(a[1]) for a in group})
         check(len(rows) == 2 and abs((rows[1] - rows[0]) - q.ROW_SPACING) <= 2, f"first wave rows at {rows}")
         check(abs(rows[0] - 53.3) <= 6, f"the first wave's top row is at {rows[0]}, not near 53")
@@ -254,8 +288,8 @@ def play(program, keep):
         check(counts[-1] <= 2, f"the get-ready panel came back with {counts[-1]} aliens left: {counts}")
         check(len([c for c in steps if 0 < c < FIRST_WAVE]) >= 5, f"aliens did not disappear one by one: {steps}")
         game.keep(pic, "get-ready-2")
-        second = q.formation(pic)
-        check(len(second) == SECOND_WAVE, f"the second wave shows {len(second)} aliens, not {SECOND_WAVE}")
+        # Stop firing before the check: the button went up as soon as the panel was seen.
+        pic, second = whole_wave(game, pic, 3, "second-wave")
         log(f"first wave cleared ({len(steps)} different counts seen); second wave of {len(second)} aliens")
 
         pic, boxes = lose_lives(game)
