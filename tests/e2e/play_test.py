@@ -226,6 +226,20 @@ def clear_first_wave(game):
         game.button(False)
 
 
+def game_over_after_a_lost_life(game, timeout=6.0):
+    """Count what the rules allow: the life that ends the game brings the hit flash, which covers the
+    game-over panel for its first 1.3 s of four, so a picture of the panel under the flash does not
+    show it. After every lost life the pictures are read quickly for a while (no dodging, which
+    takes long on a busy machine) until one shows the panel; None when none does."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        pic = game.screenshot(settle=2.0)
+        if pic is not None and q.game_over_panel(pic):
+            return pic
+        game.drop_screenshot(pic)
+    return None
+
+
 def lose_lives(game):
     """No more shots: the ship sits under the formation and moves under the lowest falling bomb."""
     boxes = []
@@ -235,13 +249,17 @@ def lose_lives(game):
         if pic is None:
             continue
         box = q.lives_box(pic)
+        if q.game_over_panel(pic):
+            return pic, boxes + ([box] if box not in boxes else [])
         if box not in boxes:
             boxes.append(box)
             if len(boxes) > 1:
                 log(f"the lives number changed ({len(boxes) - 1} change(s) seen)")
                 game.keep(pic, f"lives-change-{len(boxes) - 1}")
-        if q.game_over_panel(pic):
-            return pic, boxes
+                over = game_over_after_a_lost_life(game)
+                if over is not None:
+                    return over, boxes
+                continue
         falling = [b for b in q.bombs(pic, 120, 450) if b[1] < 452]
         group = q.formation(pic)
         if falling:
