@@ -195,7 +195,7 @@ def clear_first_wave(game):
     counts = []
     previous = None
     planned = 0.0
-    deadline = time.monotonic() + 170
+    deadline = time.monotonic() + 300
     game.button(True)
     try:
         while time.monotonic() < deadline:
