@@ -10,6 +10,10 @@ the program must still be running then, exit with code 0 and write no sanitizer 
 special cases: a read-only data folder, no screenshots folder (F11 held writes nothing), no audio
 device, and a second copy started while the first runs.
 
+Every wait polls with a time limit, and F11 is held until its file appears rather than for a set
+time. The checks read nothing off the screen: that the program runs, ends with 0 after Escape and
+reports nothing holds whatever the timing, so no case needs to stop anything first or to count.
+
 The program lets one copy run per user and display, so each worker has an X server of its own: the
 first uses the display this script was started on (if any), the others start private Xvfb servers.
 A leak report whose every stack lies outside our sources (the GL driver, D-Bus) is counted and shown

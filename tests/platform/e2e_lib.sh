@@ -121,8 +121,8 @@ fresh_shot() {
 
 # same_as_screen TO_PNG GRAB LIMIT PIXELS: a fresh screenshot, turned by the command TO_PNG (given
 # the screenshot's path) into $WORK/shot.png, against the screen grabbed right after by the command
-# GRAB into $WORK/screen.png. What moves on screen may move between the two, more of it the busier the
-# machine, so a pair whose share of differing pixels is not under LIMIT is taken again, up to five
+# GRAB into $WORK/screen.png. Count what the rules allow: what moves on screen may move between the
+# two, more of it the busier the machine, so a pair whose share of differing pixels is not under LIMIT is taken again, up to five
 # times. Leaves the last share in SHARE and the last screenshot in SHOT.
 same_as_screen() {
     for _ in 1 2 3 4 5; do
