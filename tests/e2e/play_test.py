@@ -92,14 +92,40 @@ def wait_get_ready(game, label):
     return pic
 
 
-def is_whole_wave(group, rows):
-    """The aliens form the given number of full rows of fifteen side by side, and nothing else."""
+def covered(pic, x, y):
+    """Whether a sprite drawn over the aliens (an explosion's fire, a shot, a power-up) fills the
+    lattice cell at (x, y): many bright pixels that are not green."""
+    cx, cy = int(round(x)), int(round(y))
+    return pic.count(max(0, cx - 10), max(0, cy - 8), min(q.PICTURE_W, cx + 10), cy + 8,
+                     lambda r, g, b: max(r, g, b) > 170 and not q.is_green(r, g, b)) > 40
+
+
+def is_whole_wave(pic, group, rows):
+    """The aliens form the given number of full rows of fifteen side by side, and nothing else; a
+    cell of those rows may instead be covered by a sprite drawn over it, three cells at most (the
+    last wave's explosions, the shots still climbing and the falling power-ups are drawn over the
+    aliens)."""
+    if not group:
+        return False
     by_row = {}
     for x, y in group:
         by_row.setdefault(round(y), []).append(x)
-    return len(by_row) == rows and all(
-        len(xs) == WAVE_COLUMNS and abs(max(xs) - min(xs) - (WAVE_COLUMNS - 1) * q.COLUMN_SPACING) < 2
-        for xs in by_row.values())
+    left = min(x for x, _ in group)
+    right = max(x for x, _ in group)
+    if len(by_row) != rows or abs(right - left - (WAVE_COLUMNS - 1) * q.COLUMN_SPACING) >= 2:
+        return False
+    hidden = 0
+    for y, xs in by_row.items():
+        if len(xs) > WAVE_COLUMNS:
+            return False
+        for column in range(WAVE_COLUMNS):
+            x = left + column * q.COLUMN_SPACING
+            if any(abs(x - seen) < 2 for seen in xs):
+                continue
+            if not covered(pic, x, y):
+                return False
+            hidden += 1
+    return hidden <= 3
 
 
 def whole_wave(game, pic, rows, label):
@@ -107,13 +133,13 @@ def whole_wave(game, pic, rows, label):
     number of full rows. Firing has stopped before (the button is up, and no shot starts during the
     pause), and no shot hits during the pause, so the wave is whole all through it; but a shot still
     climbing from the last wave, that wave's last explosion or a falling power-up is drawn over the
-    aliens and can hide one from a picture (or, green, look like one more) until it has passed. A
-    pause that ends before one picture shows the whole wave fails."""
+    aliens and can hide one (counted as covered, see is_whole_wave) or, green, look like one more
+    (the picture is passed over). A pause that ends before one picture shows the whole wave fails."""
     seen = []
     while pic is not None and q.get_ready_panel(pic):
         group = q.formation(pic)
         seen.append(len(group))
-        if is_whole_wave(group, rows):
+        if is_whole_wave(pic, group, rows):
             game.keep(pic, label)
             return pic, group
         game.drop_screenshot(pic)
@@ -152,7 +178,7 @@ def check_pause(game):
     # Stop firing before the check: no shot has been fired in this game yet, so the whole first wave
     # is there across the pause; the hit flash of a bomb that takes a life can hide aliens from a
     # picture, so the pictures after resuming are read until one shows the whole wave.
-    game.poll("the whole first wave after resuming", lambda p: is_whole_wave(q.formation(p), 2), 10, interval=0.1)
+    game.poll("the whole first wave after resuming", lambda p: is_whole_wave(p, q.formation(p), 2), 10, interval=0.1)
     log("F10 paused and resumed the game; the ship stayed at x 400")
 
 
