@@ -35,11 +35,14 @@ stop_all() {
     for pid in $alive; do kill -9 "$pid" 2>/dev/null; done
 }
 
-# start NAME ARGS...: runs the program in the scratch folder; its exit code lands in NAME.rc.
+# start NAME ARGS...: runs the program in the scratch folder (through the command in RUN_WITH, if
+# any); its exit code lands in NAME.rc.
+RUN_WITH=""
 start() {
     name=$1
     shift
-    (cd "$WORK" && exec "$PROGRAM" "$@" >"$WORK/$name.out" 2>"$WORK/$name.err"; ) &
+    # shellcheck disable=SC2086
+    (cd "$WORK" && exec $RUN_WITH "$PROGRAM" "$@" >"$WORK/$name.out" 2>"$WORK/$name.err"; ) &
     eval "${name}_pid=$!"
     PIDS="$PIDS $!"
 }
