@@ -15,6 +15,7 @@ that moment: where a shot in flight, an explosion or the hit flash may hide part
 test either stops firing before it looks or counts what the rules allow, and says which.
 """
 
+import os
 import statistics
 import sys
 import time
@@ -86,12 +87,6 @@ def wait_attract(game, label, timeout):
     game.keep(pic, label)
 
 
-def wait_get_ready(game, label):
-    pic = game.poll("the get-ready panel", q.get_ready_panel, 30, interval=0.05)
-    game.keep(pic, label)
-    return pic
-
-
 def covered(pic, x, y):
     """Whether a sprite drawn over the aliens (an explosion's fire, a shot, a power-up) fills the
     lattice cell at (x, y): many bright pixels that are not green."""
@@ -126,6 +121,32 @@ def is_whole_wave(pic, group, rows):
                 return False
             hidden += 1
     return hidden <= 3
+
+
+def start_game(game):
+    """The start click, held for half a second so that even a slow pass sees it, and the first
+    picture of the get-ready pause. On a busy machine the two-second pause can pass between two
+    screenshots taken one by one, so F11 is held from the click on and every picture the game writes
+    (one every second pass) is read in turn until one shows the panel."""
+    q.xdotool("keydown", "F11")
+    try:
+        game.click(0.5)
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            for name in sorted(game.new_shot_files(), key=lambda n: int(n[4:-4])):
+                path = os.path.join(game.shots, name)
+                if os.path.getsize(path) != q.BMP_SIZE:
+                    break  # still being written: read again next time
+                game.seen.add(name)
+                pic = q.Picture(path)
+                if q.get_ready_panel(pic):
+                    game.keep(pic, "get-ready-1")
+                    return pic
+                os.remove(path)
+            time.sleep(0.02)
+    finally:
+        q.xdotool("keyup", "F11")
+    raise q.Failure("no picture after the start click shows the get-ready panel")
 
 
 def whole_wave(game, pic, rows, label):
@@ -332,10 +353,8 @@ def play(program, keep):
         log("attract screen: no formation, the ship held at x 320 with the mouse at x 100")
 
         game.aim(320)
-        # Held for half a second, so that even a slow frame sees it; firing waits for the pause.
-        game.click(0.5)
-        # Stop firing before the check: the button was only held for the start click.
-        pic, group = whole_wave(game, wait_get_ready(game, "get-ready-1"), 2, "first-wave")
+        # Stop firing before the check: the button is only held for the start click.
+        pic, group = whole_wave(game, start_game(game), 2, "first-wave")
         rows = sorted({round(a[1]) for a in group})
         check(len(rows) == 2 and abs((rows[1] - rows[0]) - q.ROW_SPACING) <= 2, f"first wave rows at {rows}")
         check(abs(rows[0] - 53.3) <= 6, f"the first wave's top row is at {rows[0]}, not near 53")
