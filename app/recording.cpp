@@ -6,6 +6,7 @@
 #include "app/recording.h"
 
 #include <strings.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <initializer_list>
@@ -39,6 +40,17 @@ uint32_t PassStateHash() {
     }
     for (float value : {PauseSavedX, ShipHalfX, ExplosionDepth, PowerUpDepth, StartAlpha}) h = HashFloat(h, value);
     return HashTimer(HashTimer(h, StartPulseStamp), FlashStamp);
+}
+
+static int IsRecordingOption(const char* word) {
+    return strcasecmp(word, "-record") == 0 || strcasecmp(word, "-playdemo") == 0 || strcasecmp(word, "-timedemo") == 0;
+}
+
+std::string AnchoredWord(const char* previous, const char* word) {
+    if (!previous || !IsRecordingOption(previous) || word[0] == '/' || word[0] == '\0') return word;
+    char folder[4096];
+    if (!getcwd(folder, sizeof folder)) return word;
+    return std::string(folder) + "/" + word;
 }
 
 // Refusals and differences are told on standard error and in a box, as fatal errors are.

@@ -3,7 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+// The word as the command line keeps it: after -record, -playdemo or -timedemo a relative name is
+// made absolute against the working directory now, which may change before the options are read.
+std::string AnchoredWord(const char* previous, const char* word);
 uint32_t PassStateHash();         // the game's world, the intro, the input and the renderer's clocks
 int ReadRecordingOptions();       // after the command line is read: 0 when a playback is refused
 int StartRecordingOrPlayback(const char* commandLine);  // once the window is up: 0 when refused

@@ -175,7 +175,7 @@ def main():
         folders.append(killed)
         record_until(program, killed, signal.SIGKILL)
         text = play(program, killed, "game.qvd", "-playdemo", expected=1)
-        check(re.search(r"Recording game.qvd ends after pass \d+: it was cut short.", text) is not None,
+        check(re.search(r"Recording \S*/game.qvd ends after pass \d+: it was cut short.", text) is not None,
               f"a killed recording did not say it was cut short: {text}")
         log(f"a killed recording plays its whole passes: {text.strip()}")
     except q.Failure as failure:

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/recording.h"
 #include "app/startup.h"
 #include "audio/fsound_record.h"
 #include "base/demo.h"
@@ -196,6 +197,16 @@ TEST_F(ProgramTest, ATimedPlaybackPrintsItsLine) {
     const std::string line = testing::internal::GetCapturedStdout();
     EXPECT_EQ(line.rfind("timedemo: 1862 frames, ", 0), 0u) << line;
     EXPECT_EQ(DemoPlayback, DEMO_ENDED);
+}
+
+TEST(RecordingNames, AreAnchoredWhereTheProgramStarted) {
+    const std::string here = std::filesystem::current_path().string();
+    EXPECT_EQ(AnchoredWord("-record", "game.qvd"), here + "/game.qvd");
+    EXPECT_EQ(AnchoredWord("-PlayDemo", "sub/game.qvd"), here + "/sub/game.qvd");
+    EXPECT_EQ(AnchoredWord("-timedemo", "/tmp/game.qvd"), "/tmp/game.qvd");
+    EXPECT_EQ(AnchoredWord("-width", "800"), "800");
+    EXPECT_EQ(AnchoredWord(nullptr, "-record"), "-record");
+    EXPECT_EQ(AnchoredWord("-record", ""), "");
 }
 
 // A file that may not grow past 20000 bytes stands for a full disk.
