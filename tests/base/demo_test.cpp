@@ -327,8 +327,10 @@ TEST_F(DemoTest, ATimedPlaybackCountsItsFrames) {
     // which print as the same line.
     size_t frames = 0;
     double seconds = 0, fps = 0, median = 0, slow = 0;
-    const char* format = "timedemo: %zu frames, %lf s, %lf fps, median %lf ms, 99th percentile %lf ms";
-    ASSERT_EQ(std::sscanf(line, format, &frames, &seconds, &fps, &median, &slow), 5) << line;
+    ASSERT_EQ(std::sscanf(line, "timedemo: %zu frames, %lf s, %lf fps, median %lf ms, 99th percentile %lf ms", &frames,
+                          &seconds, &fps, &median, &slow),
+              5)
+        << line;
     EXPECT_EQ(frames, 119u);
     EXPECT_LE(median, slow);
     char again[200];
