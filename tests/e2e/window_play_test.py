@@ -96,8 +96,7 @@ def play_windowed(program, keep):
         play_test.check_intro(game)
         play_test.wait_attract(game, "attract", 10)
         game.aim(320)
-        game.click(0.5)
-        play_test.wait_get_ready(game, "get-ready")
+        play_test.start_game(game)
         game.poll("the end of the get-ready pause", lambda p: not q.get_ready_panel(p), 15, interval=0.1)
 
         pic = press_pause(game, True)
