@@ -45,8 +45,8 @@ def paused_now(game):
 
 
 def set_paused(game, wanted):
-    """F10 held for less than the 100 ms repeat period toggles once; a missed or doubled toggle is
-    seen in the pictures and pressed again."""
+    """A short press of F10 toggles once; a press that falls between two passes is seen in the
+    pictures and pressed again."""
     for _ in range(6):
         game.hold_key("F10", 0.05)
         time.sleep(0.15)

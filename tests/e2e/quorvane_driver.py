@@ -233,7 +233,7 @@ def xdotool(*args, check_result=True):
 class Game:
     """One run of the program in a fresh working folder that sees the build's data folder."""
 
-    def __init__(self, program):
+    def __init__(self, program, arguments=()):
         self.program = os.path.abspath(program)
         self.folder = tempfile.mkdtemp(prefix="quorvane-play-")
         data = os.path.join(os.path.dirname(self.program), "data")
@@ -246,7 +246,7 @@ class Game:
         env.setdefault("SDL_AUDIODRIVER", "dummy")
         self.started = time.monotonic()
         self.started_wall = time.time()
-        self.process = subprocess.Popen([self.program], cwd=self.folder, env=env,
+        self.process = subprocess.Popen([self.program, *arguments], cwd=self.folder, env=env,
                                         stdout=self.output, stderr=subprocess.STDOUT)
         self.window = None
         self.picture_rect = None
