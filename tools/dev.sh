@@ -9,7 +9,7 @@ set -eu
 cd "$(dirname "$0")/.."
 
 BUILD_PACKAGES="g++ cmake ninja-build pkg-config libsdl2-dev libsdl2-mixer-dev libglu1-mesa-dev
-libgl1-mesa-dri libegl-mesa0 libmp3lame-dev libmpg123-dev libgtest-dev libgmock-dev libbenchmark-dev"
+libgl1-mesa-dri libegl-mesa0 libegl-dev libmp3lame-dev libmpg123-dev libgtest-dev libgmock-dev libbenchmark-dev"
 TEST_PACKAGES="xvfb xdotool xfonts-base x11-utils imagemagick python3 clang libclang-rt-14-dev"
 
 install_missing() {
