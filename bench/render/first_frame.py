@@ -4,7 +4,8 @@ stamped by the preloaded frame shim (frame_shim.cpp), for the bare frame (bare_f
 game, windowed and full screen, under a private Xvfb. The game's first frame is the intro's first
 (black) picture; bench/app/startup_time.py measures the first lit one from outside.
 
-  python3 bench/render/first_frame.py BUILD_DIR [--runs N] [--cpus 14,15] [--program NAME=PATH ...]
+  python3 bench/render/first_frame.py BUILD_DIR [--runs N] [--cpus 14,15] [--wait S]
+                                     [--program NAME=PATH ...]
 """
 
 import argparse
@@ -20,7 +21,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from frame_rate import start_xvfb  # noqa: E402
 
 
-def first_frame_ms(command, display, pin, folder, shim):
+def first_frame_ms(command, display, pin, folder, shim, wait):
     report = os.path.join(folder, "frames.txt")
     if os.path.exists(report):
         os.remove(report)
@@ -29,7 +30,7 @@ def first_frame_ms(command, display, pin, folder, shim):
     started = time.monotonic_ns()
     process = subprocess.Popen(pin + command, cwd=folder, env=env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
-    time.sleep(1.5)
+    time.sleep(wait)
     process.terminate()  # SIGTERM: both programs close as asked, and the shim writes its stamps
     try:
         process.wait(timeout=15)
@@ -39,7 +40,7 @@ def first_frame_ms(command, display, pin, folder, shim):
     with open(report) as f:
         first = f.readline()
     if not first:
-        raise SystemExit(f"first_frame: {command[0]} presented no frame within 1.5 s")
+        raise SystemExit(f"first_frame: {command[0]} presented no frame within {wait} s")
     return (int(first) - started) / 1e6
 
 
@@ -48,6 +49,7 @@ def main():
     parser.add_argument("build")
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--cpus", default="")
+    parser.add_argument("--wait", type=float, default=4.0, help="seconds each run is given")
     parser.add_argument("--program", action="append", default=[])
     arguments = parser.parse_args()
     build = os.path.abspath(arguments.build)
@@ -67,7 +69,7 @@ def main():
     try:
         for _ in range(arguments.runs):
             for name, command in commands:
-                times[name].append(first_frame_ms(command, display, pin, folder, shim))
+                times[name].append(first_frame_ms(command, display, pin, folder, shim, arguments.wait))
     finally:
         xvfb.terminate()
         xvfb.wait()
