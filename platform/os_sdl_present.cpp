@@ -220,6 +220,13 @@ static void ChooseFrameTarget(OsContextRecord* rc, OsWindowRecord* window) {
     }
 }
 
+// 1 when this pass's screenshot may read the frame. The key is looked at directly, not through the
+// recorded reads, so that a recording holds only what the game read; a playback's key comes from the
+// recording, so a playback keeps every frame.
+static int ScreenshotMayBeTaken() {
+    return DemoMode == DEMO_PLAYING || SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_F11];
+}
+
 int OsSwapBuffers(OsDeviceContext dc) {
     OsContextRecord* rc = CurrentContext;
     if (!dc || !dc->window->sdl || !rc || SDL_GL_GetCurrentWindow() != dc->window->sdl) return 0;
@@ -242,7 +249,7 @@ int OsSwapBuffers(OsDeviceContext dc) {
     } else if (!unscaled) {
         KeepPicture(rc, width, height);
         DrawPictureScaled(&rc->kept, drawableWidth, drawableHeight);
-    } else if (OsGetAsyncKeyState(VK_F11) & 0x8000) {
+    } else if (ScreenshotMayBeTaken()) {
         KeepPicture(rc, width, height);  // this pass's screenshot reads it
     } else {
         rc->shown = nullptr;
