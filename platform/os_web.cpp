@@ -79,8 +79,18 @@ static unsigned char ReadRow[READ_ROW_PIXELS * 4];     // one row of read-back, 
 // ---------------------------------------------------------------------------------------------
 // The page's side.
 
-// The next animation frame: the call stack is suspended until the browser runs it.
-EM_ASYNC_JS(void, WaitForAnimationFrame, (), { await new Promise(function(resume) { requestAnimationFrame(resume); }); });
+// The next animation frame: the call stack is suspended until the browser runs it. The entry point
+// returns to the page at its first wait, so the page cannot see its real return: the first wait asks
+// to be told when the whole call stack has returned, and ends the program with its exit code then.
+EM_ASYNC_JS(void, WaitForAnimationFrame, (), {
+    if (!Module['endWatched']) {
+        Module['endWatched'] = true;
+        Asyncify.whenDone().then(function(code) {
+            try { exit(code); } catch (e) { if (!(e instanceof ExitStatus)) throw e; }
+        });
+    }
+    await new Promise(function(resume) { requestAnimationFrame(resume); });
+});
 
 // The canvas's place on the page, in CSS pixels.
 EM_JS(void, CanvasRect, (double* rect), {
