@@ -41,6 +41,7 @@ EM_JS(int, WebAudioOpen, (int voices), {
     }
     for (var i = 0; i < voices; i++) audio.voices.push(null);
     audio.resume = function() {
+        audio.allowed = true;
         if (audio.context.state !== 'running') audio.context.resume();
         if (audio.music && audio.musicWanted && audio.music.paused) audio.music.play().catch(function() {});
     };
@@ -84,12 +85,13 @@ EM_JS(void, WebAudioFreeSample, (int slot), {
     audio.samples[slot] = null;
 });
 
-// The channel that plays the sample, or -1 when nothing plays (not decoded, sound not started yet,
-// every voice busy).
+// The channel that plays the sample, or -1 when nothing plays (not decoded, sound not allowed yet,
+// every voice busy). Once the player has used the page the context runs or is about to: a voice
+// started in between begins as it resumes.
 EM_JS(int, WebAudioPlay, (int slot, int loops), {
     var audio = Module['quorvaneAudio'];
     var buffer = audio.samples[slot];
-    if (!buffer || audio.context.state !== 'running') return -1;
+    if (!buffer || (audio.context.state !== 'running' && !audio.allowed)) return -1;
     var channel = audio.voices.indexOf(null);
     if (channel < 0) return -1;
     var voice = audio.context.createBufferSource();

@@ -3,7 +3,10 @@
 #   tools/dev.sh play   install what is missing, build, start the game
 #   tools/dev.sh test   install what is missing, build, run every test: the plain build, the same
 #                       tests built with sanitizers, and a short run of every fuzz target
-# Runs as root or through sudo. Builds into build/, build-sanitize/ and build-fuzz/.
+#   tools/dev.sh web    install what is missing, build the web page into build-web/ (the data made
+#                       by the native generator in build/); "web test" also plays it in headless
+#                       Chromium and compares its frames with the native renderer's
+# Runs as root or through sudo. Builds into build/, build-sanitize/, build-fuzz/ and build-web/.
 set -eu
 
 cd "$(dirname "$0")/.."
@@ -77,8 +80,23 @@ case "${1:-}" in
         cmake --build build-fuzz --target quorvane_fuzz
         tests/fuzz/run.sh build-fuzz "${QUORVANE_FUZZ_SECONDS:-10}"
         ;;
+    web)
+        # shellcheck disable=SC2086
+        install_missing $BUILD_PACKAGES emscripten chromium chromium-driver python3-selenium imagemagick
+        # The data, and the native half of the frame comparison.
+        cmake -S . -B build -G Ninja -DQUORVANE_TESTS=ON >/dev/null
+        cmake --build build --target quorvane_data web_frame_scenes
+        emcmake cmake -S web -B build-web -G Ninja -DQUORVANE_DATA_DIR="$PWD/build/data" >/dev/null
+        cmake --build build-web
+        if [ "${2:-}" = test ]; then
+            ctest --test-dir build-web --output-on-failure -j 2 --timeout 300
+        else
+            echo "Built build-web/quorvane.html. Serve it and open http://127.0.0.1:8000/quorvane.html:"
+            echo "    cd build-web && python3 -m http.server --bind 127.0.0.1 8000"
+        fi
+        ;;
     *)
-        echo "usage: tools/dev.sh play|test" >&2
+        echo "usage: tools/dev.sh play|test|web [test]" >&2
         exit 2
         ;;
 esac

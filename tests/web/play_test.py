@@ -1,7 +1,8 @@
 """Plays the web page as a player would, in headless Chromium: the intro, the attract screen, a click
-into a game, the get-ready pause, the ship following the mouse, firing into the first wave, a pause
-and resume with F10, a screenshot with F11 offered for download, and Escape ending the program with
-exit code 0. Every check polls pictures of the canvas (what the page shows) with a time-out.
+into a game that starts the sound (the music and the looping get-ready sound), the get-ready pause,
+the ship following the mouse, firing into the first wave, a pause and resume with F10, a screenshot
+with F11 offered for download, and Escape ending the program with exit code 0. Every check polls
+pictures of the canvas (what the page shows) with a time-out.
 
 Usage: play_test.py WEB_BUILD [KEEP_DIR]
 KEEP_DIR receives a picture of every stage, for looking at.
@@ -22,6 +23,11 @@ from quorvane_driver import check  # noqa: E402
 from web_page import Page  # noqa: E402
 
 FIRST_WAVE = 30  # layout 0: two rows of fifteen
+
+
+# The page's sound voices now playing: channel, length of the sample, whether it loops.
+VOICES = """return Module.quorvaneAudio.voices.map(function(v, i) {
+    return v && {channel: i, seconds: v.buffer.duration, loop: v.loop}; }).filter(function(v) { return v; })"""
 
 
 def log(message):
@@ -109,6 +115,9 @@ class Player:
                 return pic
         raise q.Failure('F10 did not %s the game' % ('pause' if wanted else 'resume'))
 
+    def looping_voices(self):
+        return len([v for v in self.page.script(VOICES) if v['loop']])
+
     def close(self):
         self.page.close()
 
@@ -130,6 +139,9 @@ def play(player):
     pic = player.poll('get-ready panel', q.get_ready_panel, 5)
     player.keep(pic, '3-get-ready')
     log('a click started a game: the get-ready panel shows')
+    check(player.looping_voices() == 1, 'the get-ready sound does not play: %s' % player.page.script(VOICES))
+    check(player.page.script("return !Module.quorvaneAudio.music.paused"), 'the music did not start on the click')
+    log('the click started the sound: the music and the looping get-ready sound play')
 
     for x in (150, 480):
         player.aim(x)
@@ -138,6 +150,7 @@ def play(player):
     log('the ship follows the mouse to x 150 and 480')
 
     pic = player.poll('end of the get-ready pause', lambda p: not q.get_ready_panel(p), 5)
+    check(player.looping_voices() == 0, 'the get-ready sound still plays: %s' % player.page.script(VOICES))
     wave = q.formation(pic)
     check(len(wave) == FIRST_WAVE, 'the first wave has %d aliens, not %d' % (len(wave), FIRST_WAVE))
     player.aim(int(min(x for x, _ in wave)) + 2)

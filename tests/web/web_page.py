@@ -32,7 +32,7 @@ class Page:
         options.binary_location = shutil.which('chromium') or '/usr/bin/chromium'
         for argument in ['--headless', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
                          '--no-first-run', '--disable-background-networking', '--disable-component-update',
-                         '--disable-sync', '--autoplay-policy=no-user-gesture-required',
+                         '--disable-sync',
                          '--user-data-dir=' + self.profile]:
             options.add_argument(argument)
         if os.getuid() == 0:
