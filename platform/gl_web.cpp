@@ -370,10 +370,7 @@ void glTexParameteri(GLenum target, GLenum name, GLint value) {
     WebGlFlush();
     TextureState* texture = BoundState();
     if (name == GL_TEXTURE_MIN_FILTER) texture->mipmapFilter = value != GL_NEAREST && value != GL_LINEAR;
-    if (name == GL_TEXTURE_WRAP_S || name == GL_TEXTURE_WRAP_T) {
-        if (value == GL_CLAMP) value = GL_CLAMP_TO_EDGE;
-        value = WrapFor(texture, value);
-    }
+    if (name == GL_TEXTURE_WRAP_S || name == GL_TEXTURE_WRAP_T) value = WrapFor(texture, value);
     emscripten_glTexParameteri(target, name, value);
 }
 
@@ -383,7 +380,7 @@ void glTexEnvf(GLenum, GLenum, GLfloat) {
 
 void glPixelStorei(GLenum name, GLint value) {
     // WebGL 1 has no row length or skips; the program sets them only to their defaults, 0.
-    if (name == GL_UNPACK_ALIGNMENT || name == GL_PACK_ALIGNMENT) emscripten_glPixelStorei(name, value);
+    if (name == GL_UNPACK_ALIGNMENT) emscripten_glPixelStorei(name, value);
 }
 
 static int IsPowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }

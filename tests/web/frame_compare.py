@@ -13,7 +13,7 @@ import time
 
 from web_page import Page
 
-SCENES = ['intro', 'attract', 'wave', 'gameover', 'getready', 'hiscores']
+SCENES = ['intro', 'attract', 'wave', 'gameover', 'getready', 'hiscores', 'mipmaps']
 WIDTH, HEIGHT = 640, 480
 # Rasterisers and texture filters differ in their last bits: a channel may differ a little anywhere,
 # and edges of quads that fall on pixel centres may go either way.

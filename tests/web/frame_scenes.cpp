@@ -1,7 +1,9 @@
-// Draws a fixed set of frames with the real renderer, text and data, and writes each as a screenshot
+// Draws a fixed set of frames with the real renderer, text, loaders and data, and writes each as a screenshot
 // (screenshots/<scene>.bmp): the same program is built natively (SDL, Mesa) and as a web page
 // (WebGL), so that the two can be compared pixel by pixel. Each frame is the first after its state
 // is set, so no clock takes part: every timer the renderer steps is started by that frame.
+#include <GL/gl.h>
+
 #include <cstdio>
 
 #include "app/input.h"
@@ -11,6 +13,8 @@
 #include "game/hiscores.h"
 #include "game/waves.h"
 #include "game/world.h"
+#include "platform/bitmap.h"
+#include "platform/glcontext.h"
 #include "platform/os.h"
 #include "platform/screenshot.h"
 #include "platform/window.h"
@@ -95,9 +99,22 @@ static void HiscoreTable() {
     PrimaryShot = SecondaryShot = PlayerShot{};
 }
 
+// The attract screen with the backdrop and the title made minified through mipmaps (the loaders'
+// other filter, which the game's own pictures do not use).
+static void MipmappedAttractScreen() {
+    const int slots[] = {TEX_BACKGROUND, TEX_TITLE};
+    const char* const paths[] = {"data/back/back1.bmp", "data/title.bmp"};
+    for (int i = 0; i < 2; i++) {
+        glBindTexture(GL_TEXTURE_2D, TextureSet[slots[i]]);
+        LoadBitmapTexture(paths[i], 0, 0, 0, 255, FILTER_MIPMAP);
+    }
+    AttractScreen();
+}
+
 static const FrameScene Scenes[] = {
     {"intro", IntroCrossFade}, {"attract", AttractScreen}, {"wave", WaveInPlay},
     {"gameover", GameOverWithFlash}, {"getready", GetReadyPanel}, {"hiscores", HiscoreTable},
+    {"mipmaps", MipmappedAttractScreen},
 };
 
 int main() {
