@@ -31,7 +31,10 @@ def native_frames(build, out):
     work = tempfile.mkdtemp(prefix='quorvane-frames-')
     os.symlink(os.path.join(os.path.abspath(build), 'data'), os.path.join(work, 'data'))
     os.mkdir(os.path.join(work, 'screenshots'))
-    env = dict(os.environ, SDL_VIDEODRIVER='offscreen', SDL_AUDIODRIVER='dummy')
+    # The offscreen driver needs no display; the display's name is still part of the single-instance
+    # rendezvous, so a name of its own keeps any other copy of the game on this machine out of the way.
+    env = dict(os.environ, SDL_VIDEODRIVER='offscreen', SDL_AUDIODRIVER='dummy',
+               DISPLAY=':quorvane-frames-%d' % os.getpid())
     subprocess.run([os.path.join(os.path.abspath(build), 'web_frame_scenes')], cwd=work, env=env, check=True,
                    stdout=subprocess.DEVNULL, timeout=60)
     frames = {}

@@ -120,7 +120,10 @@ static const FrameScene Scenes[] = {
 int main() {
     OsGetDesktopMetrics(&DesktopWidth, &DesktopHeight, &DesktopBpp);
     FullScreen = 0;
-    if (!CreateMainWindow(DefaultWidth, DefaultHeight, 0)) return 1;
+    if (!CreateMainWindow(DefaultWidth, DefaultHeight, 0)) {
+        std::printf("frame scenes failed: no main window (another copy running?)\n");
+        return 1;
+    }
     LoadHiscores();
     int failures = 0;
     for (const FrameScene& scene : Scenes) {
