@@ -1,10 +1,19 @@
 // The real sound-library layer on SDL_mixer: 44100 Hz stereo, one mixer channel per sound channel,
 // the music decoded in place from the caller's memory block and looping for as long as it plays.
 // Without an audio device every call is a silent no-op and nothing is reported.
+//
+// Headroom: the mixer adds its channels in 16 bits and clips the sum, and in play the sounds that start
+// together (a volley of bombs, a row of kills, the chimes over the double shot and the music) add up to
+// about +9 dBFS. So every sample and the music are mixed at a quarter of their level (12 dB lower),
+// which keeps that sum inside 16 bits, and a limiter on the final mix multiplies it back by four. Below
+// -3 dBFS the limiter gives back exactly the level the game asked for; above, its gain falls at once
+// to keep each peak under full scale on a soft knee, and rises again over about 60 ms.
 #include "audio/fsound.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+
+#include <cstdint>
 
 struct FsoundSample {
     Mix_Chunk* chunk;  // the decoded sound; null while the slot is free
@@ -19,11 +28,55 @@ enum {
     MIXER_CHUNK_FRAMES = 1024,  // frames mixed per pass of the audio thread (about 23 ms)
     MIXER_SAMPLE_SLOTS = 64,    // samples that can be loaded at once
     LIBRARY_MAX_VOLUME = 255,   // loudest volume of the library's scale
+    MIXER_HEADROOM = 4,         // sounds and music are mixed at 1/4 of their level; the limiter makes it up
 };
+
+const int32_t LimiterKnee = 23197;      // -3 dBFS: the mix passes unchanged below this
+const int32_t LimiterCeiling = 32000;   // -0.2 dBFS: no limited peak reaches this
+const int64_t LimiterUnity = 1 << 30;   // the gain 1.0 in the limiter's fixed point
+const int64_t LimiterRelease = 25;      // per frame, (1 - exp(-1 / 60 ms)) in 1/65536: the gain's recovery
+const int64_t LimiterSnap = 4096;       // a gain this close to its goal (4e-6) takes it: no value would differ
 
 static int AudioOpen;                                // 1 while the audio device is open
 static FsoundSample SampleSlots[MIXER_SAMPLE_SLOTS];  // the loaded samples
 static FsoundStream MusicSlot;                       // the one music stream
+static int MixChannels;                              // output channels per frame, from the device
+static int64_t LimiterGain;                          // the limiter's gain now, LimiterUnity = 1.0
+
+// The limiter's goal for a frame whose loudest value, at full level, is peak: 1.0 up to the knee, then
+// the gain that maps the peak onto a curve rising from the knee towards the ceiling with slope 1 at
+// the knee.
+static int64_t LimiterGoal(int64_t peak) {
+    if (peak <= LimiterKnee) return LimiterUnity;
+    int64_t over = peak - LimiterKnee, room = LimiterCeiling - LimiterKnee;
+    int64_t level = LimiterKnee + over * room / (over + room);
+    return level * LimiterUnity / peak;
+}
+
+// Runs on the audio thread on every mixed buffer, after the music and every channel: restores the
+// full level and limits it, in place.
+static void LimitMix(int, void* stream, int length, void*) {
+    Sint16* values = static_cast<Sint16*>(stream);
+    int count = length / static_cast<int>(sizeof(Sint16));
+    for (int frame = 0; frame + MixChannels <= count; frame += MixChannels) {
+        int64_t peak = 0;
+        for (int c = 0; c < MixChannels; c++) {
+            int64_t value = MIXER_HEADROOM * values[frame + c];
+            if (value < 0) value = -value;
+            if (value > peak) peak = value;
+        }
+        int64_t goal = LimiterGoal(peak);
+        if (goal < LimiterGain || goal - LimiterGain < LimiterSnap) {
+            LimiterGain = goal;
+        } else {
+            LimiterGain += (goal - LimiterGain) * LimiterRelease >> 16;
+        }
+        for (int c = 0; c < MixChannels; c++) {
+            int64_t value = MIXER_HEADROOM * values[frame + c];
+            values[frame + c] = static_cast<Sint16>((value * LimiterGain + LimiterUnity / 2) >> 30);
+        }
+    }
+}
 
 // The output type, driver and mixer are SDL's to choose (SDL_AUDIODRIVER can name the back end, the
 // system's default device is used): these selections succeed before the library starts, as expected.
@@ -41,6 +94,11 @@ int FSOUND_Init(int mixRate, int maxChannels, unsigned) {
         return 0;
     }
     Mix_AllocateChannels(maxChannels);
+    int channels = 0;
+    Mix_QuerySpec(nullptr, nullptr, &channels);  // the format stays 16-bit; the channels may change
+    MixChannels = channels > 0 ? channels : 2;
+    LimiterGain = LimiterUnity;
+    Mix_RegisterEffect(MIX_CHANNEL_POST, LimitMix, nullptr, nullptr);
     AudioOpen = 1;
     return 1;
 }
@@ -60,7 +118,8 @@ int FSOUND_Stream_Play3DAttrib(int, FSOUND_STREAM* stream, int, int volume, int,
     if (!AudioOpen || !stream || !stream->music) return 0;
     if (volume < 0) volume = 0;
     if (volume > LIBRARY_MAX_VOLUME) volume = LIBRARY_MAX_VOLUME;
-    Mix_VolumeMusic((volume * MIX_MAX_VOLUME + LIBRARY_MAX_VOLUME / 2) / LIBRARY_MAX_VOLUME);
+    const int level = MIX_MAX_VOLUME / MIXER_HEADROOM;
+    Mix_VolumeMusic((volume * level + LIBRARY_MAX_VOLUME / 2) / LIBRARY_MAX_VOLUME);
     return Mix_PlayMusic(stream->music, -1) == 0;
 }
 
@@ -80,6 +139,7 @@ FSOUND_SAMPLE* FSOUND_Sample_Load(int index, const char* fileName, unsigned mode
         return nullptr;
     }
     SampleSlots[slot].chunk = Mix_LoadWAV_RW(file, 1);
+    if (SampleSlots[slot].chunk) Mix_VolumeChunk(SampleSlots[slot].chunk, MIX_MAX_VOLUME / MIXER_HEADROOM);
     SampleSlots[slot].loops = (mode & FSOUND_MODE_REPEAT) ? -1 : 0;
     return SampleSlots[slot].chunk ? &SampleSlots[slot] : nullptr;
 }
@@ -110,6 +170,7 @@ void FSOUND_Sample_Free(FSOUND_SAMPLE* sample) {
 // the caller's music block is no longer read after this.
 void FSOUND_Close() {
     if (!AudioOpen) return;
+    Mix_UnregisterEffect(MIX_CHANNEL_POST, LimitMix);
     if (MusicSlot.music) Mix_FreeMusic(MusicSlot.music);
     MusicSlot.music = nullptr;
     for (FsoundSample& sample : SampleSlots) FSOUND_Sample_Free(&sample);

@@ -1,6 +1,10 @@
 // The eight samples, each built from a few oscillators, noise, sweeps and envelopes in the manner of
 // the classic arcade sound generators. The two looping samples start and end in silence on a whole
 // number of beats, so their repeats join without a click.
+//
+// Nothing is left above 18 kHz: the pulse and triangle waves are summed from their partials, each
+// faded out between 14 and 17 kHz, so that no partial folds back from the top of the band as a
+// sweep passes, and the samples with noise in them are low-passed at the end.
 #include "gen_sound.h"
 
 #include <algorithm>
@@ -24,14 +28,38 @@ double Advance(Oscillator& osc, double frequency)
     return osc.phase;
 }
 
-double Square(double phase, double duty)
+const double Pi = 3.141592653589793;
+const double PartialsFull = 14000;  // partials up to here are kept whole
+const double PartialsEnd = 17000;   // and fade out (cosine) to nothing here
+
+// The share of a partial at this frequency that is kept.
+double PartialWeight(double frequency)
 {
-    return phase < duty ? 1.0 : -1.0;
+    if (frequency <= PartialsFull) return 1.0;
+    if (frequency >= PartialsEnd) return 0.0;
+    double c = std::cos(0.5 * Pi * (frequency - PartialsFull) / (PartialsEnd - PartialsFull));
+    return c * c;
 }
 
-double Triangle(double phase)
+// A pulse wave, 1 while the phase is below duty and -1 after it, at the given fundamental: its mean
+// and the partials that are kept.
+double Square(double phase, double duty, double frequency)
 {
-    return phase < 0.5 ? 4 * phase - 1 : 3 - 4 * phase;
+    double v = 2 * duty - 1;
+    for (int k = 1; k * frequency < PartialsEnd; k++) {
+        v += PartialWeight(k * frequency) * 4 / (k * Pi) * std::sin(k * Pi * duty) * std::cos(TwoPi * k * (phase - duty / 2));
+    }
+    return v;
+}
+
+// A triangle wave, -1 at phase 0 and 1 at phase 0.5: its odd partials that are kept.
+double Triangle(double phase, double frequency)
+{
+    double v = 0;
+    for (int k = 1; k * frequency < PartialsEnd; k += 2) {
+        v -= PartialWeight(k * frequency) * 8 / (Pi * Pi * k * k) * std::cos(TwoPi * k * phase);
+    }
+    return v;
 }
 
 double Sine(double phase)
@@ -79,7 +107,7 @@ std::vector<float> Laser()
     for (size_t i = 0; i < out.size(); i++) {
         double t = static_cast<double>(i) / SampleRate;
         double f = Exponential(1900, 260, t / 0.2);
-        double v = Square(Advance(a, f), 0.3 + 0.2 * t / 0.2) * 0.7 + Square(Advance(b, f * 1.5), 0.5) * 0.25;
+        double v = Square(Advance(a, f), 0.3 + 0.2 * t / 0.2, f) * 0.7 + Square(Advance(b, f * 1.5), 0.5, f * 1.5) * 0.25;
         out[i] = static_cast<float>(Filter(lp, v, 7000) * Envelope(t, 0.002, 0.09, 0.2));
     }
     return out;
@@ -112,7 +140,8 @@ std::vector<float> BombRelease()
     NoiseSource noise{0xbadc0deu};
     for (size_t i = 0; i < out.size(); i++) {
         double t = static_cast<double>(i) / SampleRate;
-        double v = Triangle(Advance(osc, Exponential(520, 110, t / 0.2))) * Envelope(t, 0.004, 0.09, 0.26);
+        double f = Exponential(520, 110, t / 0.2);
+        double v = Triangle(Advance(osc, f), f) * Envelope(t, 0.004, 0.09, 0.26);
         v += NextNoise(noise) * Envelope(t, 0.0005, 0.006, 0.03) * 0.5;
         out[i] = static_cast<float>(v);
     }
@@ -132,7 +161,8 @@ std::vector<float> AlienDeath()
         int hold = 1 + static_cast<int>(t * 24);
         if (i % hold == 0) held = NextNoise(noise);
         double burst = Filter(lp, held, Exponential(9000, 600, t / 0.5)) * Envelope(t, 0.001, 0.12, 0.5);
-        double tone = Square(Advance(zap, Exponential(700, 70, t / 0.25)), 0.5) * Envelope(t, 0.001, 0.06, 0.25);
+        double f = Exponential(700, 70, t / 0.25);
+        double tone = t < 0.25 ? Square(Advance(zap, f), 0.5, f) * Envelope(t, 0.001, 0.06, 0.25) : 0;
         out[i] = static_cast<float>(burst * 1.3 + tone * 0.35);
     }
     return out;
@@ -146,8 +176,8 @@ void Chime(std::vector<float>& out, double start, double frequency, double lengt
     for (size_t i = first; i < out.size(); i++) {
         double t = static_cast<double>(i - first) / SampleRate;
         if (t >= length) break;
-        double vibrato = 1 + 0.004 * std::sin(TwoPi * 6 * t);
-        double v = Square(Advance(a, frequency * vibrato), 0.25) * 0.55 + Triangle(Advance(b, frequency * 2)) * 0.45;
+        double f = frequency * (1 + 0.004 * std::sin(TwoPi * 6 * t));
+        double v = Square(Advance(a, f), 0.25, f) * 0.55 + Triangle(Advance(b, frequency * 2), frequency * 2) * 0.45;
         out[i] += static_cast<float>(v * level * Envelope(t, 0.003, length * 0.45, length));
     }
 }
@@ -185,9 +215,10 @@ std::vector<float> Warning()
         double t = static_cast<double>(i) / SampleRate;
         double local = std::fmod(t, 0.3);
         double f = t < 0.3 ? 1320 : 990;
-        double gate = local < 0.16 ? std::sin(3.141592653589793 * std::min(1.0, local / 0.16)) : 0;
+        double gate = local < 0.16 ? std::sin(Pi * std::min(1.0, local / 0.16)) : 0;
         gate = std::pow(gate, 0.35);
-        double v = Square(Advance(osc, f), 0.5) * 0.5 + Sine(osc.phase) * 0.5;
+        double phase = Advance(osc, f);
+        double v = gate > 0 ? Square(phase, 0.5, f) * 0.5 + Sine(phase) * 0.5 : 0;
         out[i] = static_cast<float>(v * gate);
     }
     return out;
@@ -200,6 +231,31 @@ std::vector<float> GetReady()
     const int notes[3] = {69, 76, 81};
     for (int i = 0; i < 3; i++) Chime(out, 0.01 + i * 0.07, NoteFrequency(notes[i]), 0.12, 0.6);
     return out;
+}
+
+// Low-pass filter for the finished sample: a windowed sinc (Blackman) passing up to about 16 kHz and
+// more than 70 dB down from 18 kHz, centred so that nothing moves in time.
+void LowPassTop(std::vector<float>& samples)
+{
+    const int half = 127;
+    const double cutoff = 16700.0 / SampleRate;
+    double taps[2 * half + 1];
+    double sum = 0;
+    for (int n = -half; n <= half; n++) {
+        double x = n == 0 ? 2 * cutoff : std::sin(TwoPi * cutoff * n) / (Pi * n);
+        double w = 0.42 + 0.5 * std::cos(Pi * n / (half + 1)) + 0.08 * std::cos(TwoPi * n / (half + 1));
+        taps[n + half] = x * w;
+        sum += x * w;
+    }
+    std::vector<float> in = samples;
+    for (size_t i = 0; i < samples.size(); i++) {
+        double v = 0;
+        for (int n = -half; n <= half; n++) {
+            long j = static_cast<long>(i) - n;
+            if (j >= 0 && j < static_cast<long>(in.size())) v += taps[n + half] * in[static_cast<size_t>(j)];
+        }
+        samples[i] = static_cast<float>(v / sum);
+    }
 }
 
 }  // namespace
@@ -255,13 +311,16 @@ void WriteSounds(const char* dataDir)
         const char* name;
         std::vector<float> (*make)();
         float peak;
+        bool noisy;  // holds noise, which reaches the top of the band: low-passed at the end
     };
     // Peaks leave headroom for the mix: the music and several samples often sound together.
-    const Named sounds[8] = {{"laser", Laser, 0.35f},     {"roidexpl", ShipExplosion, 0.5f}, {"gun", BombRelease, 0.35f},
-                             {"die", AlienDeath, 0.45f}, {"bonus1", Bonus, 0.4f},          {"lifeup", LifeUp, 0.4f},
-                             {"warning", Warning, 0.35f}, {"getready", GetReady, 0.35f}};
+    const Named sounds[8] = {{"laser", Laser, 0.38f, false},     {"roidexpl", ShipExplosion, 0.47f, true},
+                             {"gun", BombRelease, 0.35f, true},  {"die", AlienDeath, 0.48f, true},
+                             {"bonus1", Bonus, 0.4f, false},     {"lifeup", LifeUp, 0.4f, false},
+                             {"warning", Warning, 0.35f, false}, {"getready", GetReady, 0.35f, false}};
     for (const Named& sound : sounds) {
         std::vector<float> samples = sound.make();
+        if (sound.noisy) LowPassTop(samples);
         NormalisePeak(samples, sound.peak);
         WriteWav((std::string(dataDir) + "/sound/" + sound.name + ".wav").c_str(), samples);
     }

@@ -444,6 +444,38 @@ TEST_F(SoundTest, SixtyFourChannelsAtMostAndAFullMixerDropsTheSound) {
     EXPECT_EQ(CountAt(64 * level, settled, settled + Window), Window);
 }
 
+// Eight loud sounds at once add up to more than twice full scale: the mix is held on the limiter's
+// curve, between -3 dBFS and full scale, and once they end a quiet sound comes back at its own level.
+TEST_F(SoundTest, ALoudStackIsHeldUnderFullScaleAndTheLevelComesBack) {
+    const int loud = 9000, quiet = 1000;
+    WriteFile(SoundFile("loud.wav"), ConstantWav(loud, 0.3));
+    WriteFile(SoundFile("quiet.wav"), ConstantWav(quiet, 0.05));
+    ASSERT_EQ(FSOUND_Init(Rate, 64, 0), 1);
+    FSOUND_SAMPLE* loudSample = FSOUND_Sample_Load(FSOUND_FREE, "data/sound/loud.wav", FSOUND_MODE_ONCE, 0);
+    FSOUND_SAMPLE* quietSample = FSOUND_Sample_Load(FSOUND_FREE, "data/sound/quiet.wav", FSOUND_MODE_REPEAT, 0);
+    ASSERT_NE(loudSample, nullptr);
+    ASSERT_NE(quietSample, nullptr);
+    size_t before = CapturedFrames();
+    for (int i = 0; i < 8; i++) ASSERT_GE(FSOUND_PlaySound(FSOUND_FREE, loudSample), 0);
+    size_t after = CapturedFrames();
+    size_t end = after + Frames(0.3);
+    WaitForFrame(end + Window);
+    const std::vector<int16_t>& samples = CaptureState().samples;
+    int peak = 0;
+    for (size_t i = 2 * before; i < 2 * (end + Window); i++) peak = std::max(peak, std::abs(samples[i]));
+    EXPECT_LT(peak, 32000) << "no sample reaches full scale";
+    // The stack plays at a steady level high on the curve: limited, not silenced.
+    double held = Mean(after + Window, after + 2 * Window);
+    EXPECT_GT(held, 29000);
+    EXPECT_LT(held, 32000);
+
+    Play play = PlayNow(quietSample);
+    ASSERT_GE(play.channel, 0);
+    size_t recovered = play.after + Frames(0.5);
+    WaitForFrame(recovered + Window);
+    EXPECT_EQ(CountAt(quiet, recovered, recovered + Window), Window) << "the gain is back to exactly 1.0";
+}
+
 TEST_F(SoundTest, StoppingAChannelThatNeverPlayedLeavesEverySoundPlaying) {
     ASSERT_EQ(FSOUND_Init(Rate, 64, 0), 1);
     FSOUND_SAMPLE* warning = FSOUND_Sample_Load(FSOUND_FREE, "data/sound/warning.wav", FSOUND_MODE_REPEAT, 0);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 namespace {
 
 const std::string DataDir = std::string(QUORVANE_BUILD_DIR) + "/data/";
+const std::string DataReadme = std::string(QUORVANE_SOURCE_DIR) + "/tools/README.md";
 
 std::vector<uint8_t> ReadFile(const std::string& name)
 {
@@ -184,7 +186,107 @@ void PrintTo(const Sound& sound, std::ostream* out)
     *out << sound.name;
 }
 
+const double Pi = 3.141592653589793;
+const int SpectrumSize = 1024;  // frames per analysis window (Hann), half overlapping
+const double TopOfBand = 18000;  // Hz: an effect has no energy above this beyond the floor
+const double TopFloorDb = -70;   // the share of an effect's energy allowed above it, in dB
+
+// The share of the samples' energy that lies above the frequency, in dB, from Hann windows of
+// SpectrumSize frames.
+double EnergyAboveDb(const std::vector<int>& samples, double frequency)
+{
+    const int n = SpectrumSize;
+    int first = static_cast<int>(std::ceil(frequency * n / 44100));
+    std::vector<double> window(n), cosines(n), sines(n);
+    for (int i = 0; i < n; i++) {
+        window[i] = 0.5 - 0.5 * std::cos(2 * Pi * i / n);
+        cosines[i] = std::cos(2 * Pi * i / n);
+        sines[i] = std::sin(2 * Pi * i / n);
+    }
+    double above = 0, total = 0;
+    std::vector<double> x(n);
+    for (size_t start = 0; start + n <= samples.size() + n / 2; start += n / 2) {
+        for (int i = 0; i < n; i++) x[i] = start + i < samples.size() ? samples[start + i] * window[i] : 0;
+        for (int i = 0; i < n; i++) total += n * x[i] * x[i] / 2;  // Parseval, over the positive half
+        for (int k = first; k < n / 2; k++) {
+            double re = 0, im = 0;
+            for (int i = 0; i < n; i++) {
+                int turn = static_cast<int>(static_cast<long>(k) * i % n);
+                re += x[i] * cosines[turn];
+                im -= x[i] * sines[turn];
+            }
+            above += re * re + im * im;
+        }
+    }
+    return 10 * std::log10(std::max(above, 1e-30) / total);
+}
+
+// The file's text with every run of blanks and line breaks made one space, so that a sentence may be
+// wrapped anywhere.
+std::string ReadText(const std::string& path)
+{
+    std::string text;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return text;
+    int c;
+    while ((c = std::fgetc(file)) != EOF) {
+        bool blank = c == ' ' || c == '\n' || c == '\r' || c == '\t';
+        if (!blank) text += static_cast<char>(c);
+        else if (!text.empty() && text.back() != ' ') text += ' ';
+    }
+    std::fclose(file);
+    return text;
+}
+
+double Dbfs(double level)
+{
+    return 20 * std::log10(level / 32768);
+}
+
+std::string Figure(const char* format, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
 class SoundTest : public testing::TestWithParam<Sound> {};
+
+std::vector<int> ReadSamples(const char* name)
+{
+    std::vector<uint8_t> b = ReadFile(std::string("sound/") + name);
+    std::vector<int> samples;
+    for (size_t at = 44; at + 1 < b.size(); at += 2) samples.push_back(static_cast<int16_t>(Le(b, at, 2)));
+    return samples;
+}
+
+// Band-limited: no partial folds back from the top of the band, no noise reaches it.
+TEST_P(SoundTest, HasNoEnergyAbove18kHz)
+{
+    std::vector<int> samples = ReadSamples(GetParam().name);
+    ASSERT_GT(samples.size(), 1000u);
+    double top = EnergyAboveDb(samples, TopOfBand);
+    EXPECT_LT(top, TopFloorDb) << GetParam().name << ": " << top << " dB of its energy is above 18 kHz";
+}
+
+// tools/README.md gives each sample's length, peak and loudness (root mean square) as the file has
+// them; the row that the file's figures make must stand in its table.
+TEST_P(SoundTest, ReadmeGivesItsLengthPeakAndLoudness)
+{
+    const Sound& sound = GetParam();
+    std::vector<int> samples = ReadSamples(sound.name);
+    ASSERT_FALSE(samples.empty());
+    int peak = 0;
+    double energy = 0;
+    for (int s : samples) {
+        peak = std::max(peak, std::abs(s));
+        energy += static_cast<double>(s) * s;
+    }
+    std::string row = std::string("| `") + sound.name + "` | " + Figure("%.2f s", samples.size() / 44100.0) +
+                      (sound.loops ? " loop" : "") + " | " + Figure("%.1f dBFS", Dbfs(peak)) + " | " +
+                      Figure("%.1f dBFS", Dbfs(std::sqrt(energy / samples.size()))) + " |";
+    EXPECT_NE(ReadText(DataReadme).find(row), std::string::npos) << "tools/README.md should hold the row\n" << row;
+}
 
 TEST_P(SoundTest, Is16BitPcmAt44100UnclippedAndLoopsSeamlessly)
 {
@@ -260,6 +362,11 @@ TEST(MusicTest, DecodesToAMinuteOfUnclippedSeamlessStereo)
     meanStep /= pcm.size() - 2;
     EXPECT_LT(peak, 32767 * 95 / 100);
     EXPECT_GT(peak, 32767 / 4);
+    double energy = 0;
+    for (int16_t s : pcm) energy += static_cast<double>(s) * s;
+    std::string figures = "Decoded, its peak is " + Figure("%.1f dBFS", Dbfs(peak)) + " and its loudness (root mean square) " +
+                          Figure("%.1f dBFS", Dbfs(std::sqrt(energy / pcm.size()))) + ".";
+    EXPECT_NE(ReadText(DataReadme).find(figures), std::string::npos) << "tools/README.md should say\n" << figures;
     ASSERT_GE(frames, 2u);
     for (int c = 0; c < 2; c++) {
         int wrap = std::abs(pcm[c] - pcm[2 * (frames - 1) + c]);
