@@ -1,7 +1,7 @@
 // The sound-library layer in a web page, over Web Audio: the samples decoded by the browser and played
 // on 64 voices (the lowest free one first), looping until stopped where loaded to repeat; the music
 // streamed by the page's audio element from a copy of the caller's block, looping for as long as it
-// plays. Browsers start sound only after the player has used the page: until the first click or key
+// plays. Both go through one limiter on the final mix, as in the other real layer. Browsers start sound only after the player has used the page: until the first click or key
 // the samples stay silent (and report no channel) and the music waits to begin. A page without Web
 // Audio is silent and nothing else changes.
 #include <emscripten.h>
@@ -40,6 +40,14 @@ EM_JS(int, WebAudioOpen, (int voices), {
         return 0;
     }
     for (var i = 0; i < voices; i++) audio.voices.push(null);
+    // The mix passes unchanged below -3 dBFS; above, a limiter keeps stacked sounds from clipping.
+    audio.output = audio.context.createDynamicsCompressor();
+    audio.output.threshold.value = -3;
+    audio.output.knee.value = 3;
+    audio.output.ratio.value = 20;
+    audio.output.attack.value = 0;
+    audio.output.release.value = 0.06;
+    audio.output.connect(audio.context.destination);
     audio.resume = function() {
         audio.allowed = true;
         if (audio.context.state !== 'running') audio.context.resume();
@@ -97,7 +105,7 @@ EM_JS(int, WebAudioPlay, (int slot, int loops), {
     var voice = audio.context.createBufferSource();
     voice.buffer = buffer;
     voice.loop = loops !== 0;
-    voice.connect(audio.context.destination);
+    voice.connect(audio.output);
     voice.onended = function() { if (audio.voices[channel] === voice) audio.voices[channel] = null; };
     voice.start();
     audio.voices[channel] = voice;
@@ -117,6 +125,7 @@ EM_JS(void, WebAudioOpenMusic, (const char* bytes, int length), {
     audio.musicUrl = URL.createObjectURL(new Blob([HEAPU8.slice(bytes, bytes + length)], {type: 'audio/mpeg'}));
     audio.music = new Audio(audio.musicUrl);
     audio.music.loop = true;
+    audio.context.createMediaElementSource(audio.music).connect(audio.output);
 });
 
 EM_JS(void, WebAudioPlayMusic, (double volume), {
