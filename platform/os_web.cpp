@@ -1,7 +1,8 @@
 // The operating-system layer in a web page, over the browser's HTML5 interface and WebGL 1: the page
-// clock, key and button state from the page's events, the cursor as the mouse over the canvas, the
-// message boxes as an overlay that never blocks, a fixed desktop with the classic modes, the canvas as
-// the one window and its WebGL context, and the screenshots offered for download.
+// clock, key and button state from the page's events, the cursor as the mouse over the canvas (or the
+// locked pointer's motion, from a click on the canvas until a pause), the message boxes as an overlay
+// that never blocks, a fixed desktop with the classic modes, the canvas as the one window and its
+// WebGL context, and the screenshots offered for download.
 //
 // The canvas is the picture: it has the size the program asked for, and the page scales it to the
 // window with its aspect kept. The main loop stays the program's own: each message pump waits for the
@@ -71,6 +72,8 @@ static int QuitCode;                                   // parameter of the quit 
 static int ButtonDown;                                 // the left mouse button is held
 static int PauseDown, F10Down, F11Down;                // the keys the program polls are held
 static int MouseX, MouseY;                             // the mouse in picture pixels, clamped to the picture
+static double LockedX, LockedY;                        // the same with its fraction, while the pointer is locked
+static int PointerLocked;                              // 1 while the canvas holds the pointer
 static int CursorOverride;                             // 1 while a position set by the program holds
 static int OverrideX, OverrideY;                       // that position
 static int ShotTaken;                                  // 1 after a read-back: look for a new screenshot
@@ -149,16 +152,27 @@ static void Post(unsigned message, uintptr_t wParam, intptr_t lParam) {
 
 static int Clamp(int value, int low, int high) { return value < low ? low : (value > high ? high : value); }
 
-// The picture pixel under the mouse, the parts off the canvas clamped to its edges.
+static double ClampDouble(double value, double low, double high) {
+    return value < low ? low : (value > high ? high : value);
+}
+
+// The picture pixel under the mouse, the parts off the canvas clamped to its edges. While the pointer
+// is locked the mouse has no place on the page: its motion moves the position within the picture.
 static void TrackMouse(const EmscriptenMouseEvent* event) {
     if (!WindowLive) return;
     double rect[4];
     CanvasRect(rect);
     if (rect[2] <= 0 || rect[3] <= 0) return;
-    const double x = (static_cast<double>(event->clientX) - rect[0]) * Window.pictureWidth / rect[2];
-    const double y = (static_cast<double>(event->clientY) - rect[1]) * Window.pictureHeight / rect[3];
-    MouseX = Clamp(static_cast<int>(x), 0, Window.pictureWidth - 1);
-    MouseY = Clamp(static_cast<int>(y), 0, Window.pictureHeight - 1);
+    const double right = Window.pictureWidth - 1, bottom = Window.pictureHeight - 1;
+    if (PointerLocked) {
+        LockedX = ClampDouble(LockedX + event->movementX * Window.pictureWidth / rect[2], 0, right);
+        LockedY = ClampDouble(LockedY + event->movementY * Window.pictureHeight / rect[3], 0, bottom);
+    } else {
+        LockedX = ClampDouble((static_cast<double>(event->clientX) - rect[0]) * Window.pictureWidth / rect[2], 0, right);
+        LockedY = ClampDouble((static_cast<double>(event->clientY) - rect[1]) * Window.pictureHeight / rect[3], 0, bottom);
+    }
+    MouseX = static_cast<int>(LockedX);
+    MouseY = static_cast<int>(LockedY);
     CursorOverride = 0;
 }
 
@@ -167,11 +181,19 @@ static EM_BOOL OnMouseMove(int, const EmscriptenMouseEvent* event, void*) {
     return EM_FALSE;
 }
 
+// A click on the canvas also takes the pointer, so that the ship can be steered to the edges whatever
+// the page's size; pausing (or the browser's Escape) lets it go.
 static EM_BOOL OnMouseButton(int type, const EmscriptenMouseEvent* event, void*) {
     if (event->button != 0) return EM_FALSE;
     TrackMouse(event);
     ButtonDown = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
+    if (ButtonDown && !PointerLocked) emscripten_request_pointerlock(CanvasSelector, EM_FALSE);
     return type == EMSCRIPTEN_EVENT_MOUSEDOWN;  // no text selection or drag from the canvas
+}
+
+static EM_BOOL OnPointerLock(int, const EmscriptenPointerlockChangeEvent* event, void*) {
+    PointerLocked = event->isActive;
+    return EM_FALSE;
 }
 
 // The keys the program reads, by their place on the keyboard; others stay the browser's.
@@ -191,6 +213,7 @@ static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* event, void*) {
     int* flag = KeyFlag(event->code);
     if (!flag) return EM_FALSE;
     *flag = down;
+    if (down && flag != &F11Down && PointerLocked) emscripten_exit_pointerlock();  // paused: the mouse is the player's
     return EM_TRUE;  // F10 and F11 are the game's, not the browser's menu and full screen
 }
 
@@ -211,6 +234,7 @@ static void ListenToPage() {
     emscripten_set_keyup_callback(window, nullptr, EM_TRUE, OnKey);
     emscripten_set_focus_callback(window, nullptr, EM_TRUE, OnFocus);
     emscripten_set_blur_callback(window, nullptr, EM_TRUE, OnFocus);
+    emscripten_set_pointerlockchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, OnPointerLock);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -233,8 +257,14 @@ void OsGetCursorPos(int* x, int* y) {
     *y = CursorOverride ? OverrideY : MouseY;
 }
 
-// A page cannot move the mouse: the position holds until the mouse itself moves.
+// A page cannot move the mouse: the position holds until the mouse itself moves. A locked pointer's
+// position is the layer's own, and moves.
 void OsSetCursorPos(int x, int y) {
+    if (PointerLocked && WindowLive) {
+        LockedX = MouseX = Clamp(x, 0, Window.pictureWidth - 1);
+        LockedY = MouseY = Clamp(y, 0, Window.pictureHeight - 1);
+        return;
+    }
     CursorOverride = 1;
     OverrideX = x;
     OverrideY = y;

@@ -1,8 +1,9 @@
 """Plays the web page as a player would, in headless Chromium: the intro, the attract screen, a click
-into a game that starts the sound (the music and the looping get-ready sound), the get-ready pause,
-the ship following the mouse, firing into the first wave, a pause and resume with F10, a screenshot
-with F11 offered for download, and Escape ending the program with exit code 0. Every check polls
-pictures of the canvas (what the page shows) with a time-out.
+into a game that starts the sound (the music and the looping get-ready sound) and locks the pointer,
+the get-ready pause, the ship following the mouse, firing into the first wave, a pause (releasing
+the pointer) and resume with F10, a screenshot with F11 offered for download, and Escape ending the
+program with exit code 0. Every check polls pictures of the canvas (what the page shows) with a
+time-out.
 
 Usage: play_test.py WEB_BUILD [KEEP_DIR]
 KEEP_DIR receives a picture of every stage, for looking at.
@@ -115,6 +116,9 @@ class Player:
                 return pic
         raise q.Failure('F10 did not %s the game' % ('pause' if wanted else 'resume'))
 
+    def pointer_locked(self):
+        return self.page.script("return document.pointerLockElement === document.getElementById('canvas')")
+
     def looping_voices(self):
         return len([v for v in self.page.script(VOICES) if v['loop']])
 
@@ -142,12 +146,13 @@ def play(player):
     check(player.looping_voices() == 1, 'the get-ready sound does not play: %s' % player.page.script(VOICES))
     check(player.page.script("return !Module.quorvaneAudio.music.paused"), 'the music did not start on the click')
     log('the click started the sound: the music and the looping get-ready sound play')
+    check(player.pointer_locked(), 'the click did not lock the pointer to the canvas')
 
     for x in (150, 480):
         player.aim(x)
         pic = player.poll('ship at x %d' % x, lambda p: abs((q.ship_x(p) or -99) - x) <= 3, 5)
     player.keep(pic, '4-steered')
-    log('the ship follows the mouse to x 150 and 480')
+    log('the ship follows the locked pointer to x 150 and 480')
 
     pic = player.poll('end of the get-ready pause', lambda p: not q.get_ready_panel(p), 5)
     check(player.looping_voices() == 0, 'the get-ready sound still plays: %s' % player.page.script(VOICES))
@@ -164,8 +169,9 @@ def play(player):
 
     pic = player.set_paused(True)
     player.keep(pic, '6-paused')
+    check(not player.pointer_locked(), 'pausing did not release the pointer')
     player.set_paused(False)
-    log('F10 paused and resumed the game')
+    log('F10 paused (releasing the pointer) and resumed the game')
 
     player.hold_key(Keys.F11, 0.2)
     deadline = time.time() + 5
