@@ -4,13 +4,11 @@
 
 #include <GL/gl.h>
 
-#include "app/timer.h"
+#include "base/settings.h"
+#include "base/timer.h"
 #include "platform/glcontext.h"
 
-uint8_t AppMode = MODE_INTRO;
 IntroPhaseKind IntroPhase = INTRO_FADE_IN;
-float SlideAlpha1 = 0.0f;
-float SlideAlpha2 = 0.0f;
 
 static const double IntroFadePeriod = 50.0;   // milliseconds between two fade steps
 static const double IntroHoldPeriod = 2000.0; // how long each slide is held
@@ -70,4 +68,17 @@ void IntroStep() {
     }
     if (IntroPhase == INTRO_FADE_OUT) FadeOutStep();
     if (IntroPhase == INTRO_DARK && StepTimerDue(&DarkTimer, IntroDarkPeriod)) EndIntro();
+}
+
+void ResetIntro() {
+    AppMode = MODE_INTRO;
+    IntroPhase = INTRO_FADE_IN;
+    SlideAlpha1 = 0.0f;
+    SlideAlpha2 = 0.0f;
+    FadeInTimer = StepTimer{};
+    FirstHoldTimer = StepTimer{};
+    CrossFadeTimer = StepTimer{};
+    SecondHoldTimer = StepTimer{};
+    FadeOutTimer = StepTimer{};
+    DarkTimer = StepTimer{};
 }

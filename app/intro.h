@@ -3,11 +3,6 @@
 
 #include <cstdint>
 
-enum {
-    MODE_GAME = 0,   // the attract screen and the game
-    MODE_INTRO = 1,  // the intro slides
-};
-
 enum IntroPhaseKind {
     INTRO_FADE_IN,
     INTRO_FIRST_HOLD,
@@ -18,9 +13,7 @@ enum IntroPhaseKind {
     INTRO_DONE,
 };
 
-extern uint8_t AppMode;          // MODE_INTRO once the window exists, MODE_GAME after the intro
 extern IntroPhaseKind IntroPhase;  // the phase the intro has reached
-extern float SlideAlpha1;        // brightness and opacity of the first slide
-extern float SlideAlpha2;        // brightness and opacity of the second slide
 
-void IntroStep();  // one intro step per pass while AppMode is MODE_INTRO
+void IntroStep();   // one intro step per pass while AppMode is MODE_INTRO
+void ResetIntro();  // AppMode, the phase, the slide alphas and the six phase timers back to their start values

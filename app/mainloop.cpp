@@ -1,24 +1,12 @@
-// The main loop and the step timers that pace everything in it.
+// The main loop: messages, the frame, then one intro step or one game step per pass.
 #include "app/mainloop.h"
 
+#include "app/gamestep.h"
 #include "app/intro.h"
-#include "app/startup.h"
-#include "app/timer.h"
+#include "base/os.h"
+#include "base/settings.h"
 #include "platform/glcontext.h"
-#include "platform/os.h"
 #include "render/render.h"
-
-uint32_t TicksSince(uint32_t stamp) { return OsGetTickCount() - stamp; }
-
-int StepTimerDue(StepTimer* timer, double period) {
-    if (!timer->started) {
-        timer->started = 1;
-        timer->stamp = OsGetTickCount();
-    }
-    return static_cast<double>(TicksSince(timer->stamp)) >= period;
-}
-
-void StepTimerRetake(StepTimer* timer) { timer->stamp = OsGetTickCount(); }
 
 void RunPass() {
     OsPumpMessages();

@@ -3,4 +3,3 @@
 
 void RunMainLoop();  // runs passes while Running is 1
 void RunPass();      // one pass of the loop
-void GameStep();     // one game step: the rows of game play in their fixed order

@@ -8,25 +8,13 @@
 
 #include "app/input.h"
 #include "app/mainloop.h"
+#include "app/mainwindow.h"
+#include "base/os.h"
+#include "base/settings.h"
+#include "base/view.h"
 #include "game/hiscores.h"
 #include "game/world.h"
 #include "platform/display.h"
-#include "platform/os.h"
-#include "platform/window.h"
-
-const float AlienHalfWidth = DefaultWidth * (1.0f / 19.0f) * 0.5f;
-const float AlienHalfHeight = DefaultHeight * (1.0f / 19.0f) * 0.5f;
-const float ShipHalfWidth = DefaultWidth * (1.0f / 12.0f) * 0.5f;
-const float ShipHalfHeight = DefaultHeight * (1.0f / 12.0f) * 0.5f;
-
-int RequestedWidth = DefaultWidth;
-int RequestedHeight = DefaultHeight;
-int RequestedBpp = 16;
-int FullScreen = 1;
-int DesktopWidth = 0;
-int DesktopHeight = 0;
-int DesktopBpp = 0;
-int Running = 0;
 
 CommandTokenList CommandTokens = {0, nullptr};
 

@@ -10,8 +10,8 @@
 // to keep each peak under full scale on a soft knee, and rises again over about 60 ms.
 #include "audio/fsound.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
 
 #include <cstdint>
 

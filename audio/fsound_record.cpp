@@ -18,6 +18,7 @@ static FsoundSample Samples[RECORD_MAX_SAMPLES];
 static int SampleCount;
 static FsoundStream Stream;
 static bool ChannelBusy[RECORD_MAX_CHANNELS];
+static std::function<void()> CloseScript;
 
 static void Record(const char* name, FSOUND_SAMPLE* sample, int channel, const std::string& file,
                    unsigned mode) {
@@ -30,6 +31,7 @@ void FsoundClearCalls() { Calls.clear(); }
 void FsoundRecordReset() {
     Calls.clear();
     SampleCount = 0;
+    CloseScript = nullptr;
     for (bool& busy : ChannelBusy) busy = false;
 }
 
@@ -107,7 +109,10 @@ void FSOUND_Sample_Free(FSOUND_SAMPLE* sample) {
     Record("FSOUND_Sample_Free", sample, -1, sample ? sample->fileName : "", 0);
 }
 
+void FsoundOnClose(std::function<void()> script) { CloseScript = std::move(script); }
+
 void FSOUND_Close() {
+    if (CloseScript) CloseScript();
     Record("FSOUND_Close", nullptr, -1, "", 0);
     for (bool& busy : ChannelBusy) busy = false;
 }

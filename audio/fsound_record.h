@@ -1,6 +1,7 @@
 // The recording sound layer used by tests: every call is recorded, nothing is heard.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,3 +19,4 @@ std::vector<FsoundCall>& FsoundCalls();        // every call since the last clea
 void FsoundClearCalls();                       // forget recorded calls (channels stay as they are)
 void FsoundRecordReset();                      // forget calls, samples and channels
 int FsoundChannelPlaying(int channel);         // 1 while a started channel has not been stopped
+void FsoundOnClose(std::function<void()> script);  // run when FSOUND_Close is called, before it records

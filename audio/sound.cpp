@@ -43,6 +43,8 @@ void InitSound() {
     }
 }
 
+int PlaySample(int sample) { return FSOUND_PlaySound(FSOUND_FREE, SoundSamples[sample]); }
+
 void ShutdownSound() {
     for (FSOUND_SAMPLE*& sample : SoundSamples) {
         FSOUND_Sample_Free(sample);

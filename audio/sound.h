@@ -21,4 +21,5 @@ extern FSOUND_STREAM* MusicStream;             // the music stream
 extern FSOUND_SAMPLE* SoundSamples[SAMPLE_COUNT];  // the loaded samples; null when a file failed
 
 void InitSound();      // start the library, the music and load the samples
+int PlaySample(int sample);  // plays SoundSamples[sample] on any free channel; the channel, as FSOUND_PlaySound
 void ShutdownSound();  // free the samples, close the library, release the music

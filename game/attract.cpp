@@ -4,13 +4,12 @@
 // high-score table.
 #include "game/attract.h"
 
-#include "app/input.h"
-#include "app/startup.h"
-#include "app/timer.h"
 #include "audio/sound.h"
+#include "base/os.h"
+#include "base/timer.h"
+#include "base/view.h"
+#include "game/combat.h"
 #include "game/world.h"
-#include "platform/os.h"
-#include "platform/window.h"
 
 int32_t AttractStep = 20;
 float CaptionAlpha = 0.0f;
@@ -92,10 +91,7 @@ static void FlyDemoAlien(int side, int next) {
 // The ship shoots the demonstration alien down; only the heights are compared.
 static void ShootDemoAlien(int next) {
     if (!DemoShotFired) {
-        PrimaryShot.active = 1;
-        PrimaryShot.x = 2.0f * ShipHalfX;
-        PrimaryShot.y = ViewHeight - ShipHalfHeight;
-        FSOUND_PlaySound(FSOUND_FREE, SoundSamples[SAMPLE_LASER]);
+        StartShot(&PrimaryShot);  // not counted: the player did not fire it
         DemoShotFired = 1;
     }
     if (!StepMoveDue(ShotPeriod)) return;
@@ -104,13 +100,8 @@ static void ShootDemoAlien(int next) {
     if (PrimaryShot.y > alien->y) return;
     alien->alive = 0;
     PrimaryShot.active = 0;
-    ExplosionSlot* explosion = &Explosions[0];
-    explosion->active = 1;
-    explosion->x = alien->x;
-    explosion->y = alien->y;
-    explosion->frame = 0;
-    explosion->lastStep = OsGetTickCount();
-    FSOUND_PlaySound(FSOUND_FREE, SoundSamples[SAMPLE_DIE]);
+    StartExplosion(0, alien->x, alien->y);
+    PlaySample(SAMPLE_DIE);
     DemoShotFired = 0;
     AttractStep = next;
 }
@@ -197,4 +188,19 @@ void AttractScriptStep() {
         CaptionSheet = 1;
         if (PulseCaption(0.82f, 1.0f, PeakHigh, 0)) CaptionTall = 0;
     }
+}
+
+void ResetAttract() {
+    AttractStep = 20;
+    CaptionAlpha = 0.0f;
+    CaptionTop = 0.0f;
+    CaptionBottom = 0.0f;
+    CaptionSheet = 0;
+    CaptionTall = 0;
+    ShowHiscores = 0;
+    BackgroundFade = 1.0f;
+    HiscoreShowStamp = 0;
+    for (StepTimer& timer : StepTimers) timer = StepTimer{};
+    CaptionRising = 1;
+    DemoShotFired = 0;
 }

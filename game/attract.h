@@ -15,3 +15,4 @@ extern float BackgroundFade;        // colour factor of the background and title
 extern uint32_t HiscoreShowStamp;   // start of the high-score showing
 
 void AttractScriptStep();  // one script step per pass on the attract screen
+void ResetAttract();       // the script, its step timers and its hidden flags back to their start values

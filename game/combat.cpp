@@ -1,29 +1,36 @@
 // Shots, bombs, collisions and scoring.
 #include "game/combat.h"
 
-#include "app/input.h"
-#include "app/startup.h"
 #include "audio/sound.h"
+#include "base/keys.h"
+#include "base/os.h"
+#include "base/timer.h"
+#include "base/view.h"
 #include "game/flow.h"
 #include "game/powerups.h"
 #include "game/waves.h"
-#include "platform/os.h"
-#include "platform/window.h"
 
 const int BombRollLimits[3] = {150, 100, 50};
 
 static const int KillPoints[4] = {0, 10, 20, 50};  // points by alien kind
 
+static const double ShotPeriod = 12.5;           // milliseconds between two climbs of a shot
+static const double BombDropPeriod = 1000.0;     // milliseconds between two bomb-drop rolls
+static const double BombFallPeriod = 12.5;       // milliseconds between two falls of the bombs
+static const uint32_t ExplosionFrameTime = 40;   // an explosion frame shows longer than this
+
 float ShipCentreX() { return 2.0f * ShipHalfX; }
 float ShipCentreY() { return ViewHeight - ShipHalfHeight; }
 
-static void PlaySample(int sample) { FSOUND_PlaySound(FSOUND_FREE, SoundSamples[sample]); }
-
-static void LaunchShot(PlayerShot* shot) {
+void StartShot(PlayerShot* shot) {
     shot->active = 1;
     shot->x = ShipCentreX();
     shot->y = ShipCentreY();
     PlaySample(SAMPLE_LASER);
+}
+
+static void LaunchShot(PlayerShot* shot) {
+    StartShot(shot);
     ShotsFired++;
 }
 
@@ -45,10 +52,10 @@ static void ClimbShot(PlayerShot* shot, StepTimer* timer, int climb) {
 }
 
 void MoveShots() {
-    if (PrimaryShot.active && StepTimerDue(&PrimaryShotStamp, 12.5)) {
+    if (PrimaryShot.active && StepTimerDue(&PrimaryShotStamp, ShotPeriod)) {
         ClimbShot(&PrimaryShot, &PrimaryShotStamp, ViewHeight / 40);
     }
-    if (DoubleShot && SecondaryShot.active && StepTimerDue(&SecondaryShotStamp, 12.5)) {
+    if (DoubleShot && SecondaryShot.active && StepTimerDue(&SecondaryShotStamp, ShotPeriod)) {
         ClimbShot(&SecondaryShot, &SecondaryShotStamp, ViewHeight / 80);
     }
 }
@@ -70,7 +77,7 @@ void ShotHits() {
     if (DoubleShot && SecondaryShot.active) ShotHitsAliens(&SecondaryShot, ManhattanDistance);
 }
 
-static void StartExplosion(int i, float x, float y) {
+void StartExplosion(int i, float x, float y) {
     ExplosionSlot& explosion = Explosions[i];
     explosion.active = 1;
     explosion.x = x;
@@ -146,11 +153,11 @@ static void MoveBombs() {
 }
 
 void BombStep() {
-    if (StepTimerDue(&BombDropStamp, 1000)) {
+    if (StepTimerDue(&BombDropStamp, BombDropPeriod)) {
         DropBombs();
         StepTimerRetake(&BombDropStamp);
     }
-    if (StepTimerDue(&BombStepStamp, 12.5)) {
+    if (StepTimerDue(&BombStepStamp, BombFallPeriod)) {
         StepTimerRetake(&BombStepStamp);
         MoveBombs();
     }
@@ -170,7 +177,7 @@ void LoseLife() {
 
 void AdvanceExplosions() {
     for (ExplosionSlot& explosion : Explosions) {
-        if (!explosion.active || TicksSince(explosion.lastStep) <= 40) continue;
+        if (!explosion.active || TicksSince(explosion.lastStep) <= ExplosionFrameTime) continue;
         explosion.frame++;
         explosion.lastStep = OsGetTickCount();
         if (explosion.frame >= 15) {

@@ -8,9 +8,11 @@ extern const int BombRollLimits[3];  // bomb rolls draw 1 .. this - 1, by Diffic
 
 float ShipCentreX();       // the ship's centre: twice ShipHalfX
 float ShipCentreY();       // the ship's centre: ShipHalfHeight above the bottom edge
-void FireShots();          // a held button fires each free shot from the ship's centre
+void StartShot(PlayerShot* shot);  // the shot leaves the ship's centre with the laser sound
+void FireShots();          // a held button fires each free shot from the ship's centre, counting it
 void MoveShots();          // each flying shot climbs one step every 12.5 ms
 void ShotHits();           // every alive alien within reach of a flying shot is destroyed
+void StartExplosion(int i, float x, float y);  // explosion slot i runs from its first frame at (x, y)
 void DestroyAlien(int i);  // points, sound, explosion and power-up roll in slot i; the march speeds up
 void EndShot(PlayerShot* shot);  // the shot stops flying
 void BombsToExplosions();  // every falling bomb becomes an explosion in its slot

@@ -1,14 +1,18 @@
 // The game flow state machine.
 #include "game/flow.h"
 
-#include "app/input.h"
 #include "audio/sound.h"
+#include "base/keys.h"
+#include "base/os.h"
+#include "base/timer.h"
 #include "game/combat.h"
 #include "game/world.h"
-#include "platform/os.h"
 
 uint8_t GetReadySoundOn = 0;
 int GetReadyChannel = -1;
+
+static const uint32_t GameOverTime = 4000;  // how long the game-over display lasts
+static const uint32_t GetReadyTime = 2000;  // how long the get-ready pause lasts
 
 // The world back to the start of a game; explosions, power-ups, the primary shot, the shield and
 // the march keep going.
@@ -32,7 +36,7 @@ static void ResetGame() {
 }
 
 void GameOverStep() {
-    if (TicksSince(GameOverStamp) >= 4000) ResetGame();
+    if (TicksSince(GameOverStamp) >= GameOverTime) ResetGame();
 }
 
 // The demonstration alien, its shot and its explosion leave the screen when a game starts.
@@ -52,11 +56,11 @@ static void StopGetReadySound() {
 void GetReadyStep() {
     BombsToExplosions();
     if (!GetReadySoundOn) {
-        GetReadyChannel = FSOUND_PlaySound(FSOUND_FREE, SoundSamples[SAMPLE_GETREADY]);
+        GetReadyChannel = PlaySample(SAMPLE_GETREADY);
         GetReadySoundOn = 1;
     }
     if (!WaveBonusDone) AwardAccuracyBonus();
-    if (TicksSince(GetReadyStamp) >= 2000) {
+    if (TicksSince(GetReadyStamp) >= GetReadyTime) {
         StopGetReadySound();
         PlayState = PLAY_RUNNING;
     }
@@ -68,4 +72,9 @@ void EndGame() {
     PlayState = PLAY_GAME_OVER;
     GameOverStamp = OsGetTickCount();
     if (GetReadySoundOn) StopGetReadySound();
+}
+
+void ResetFlow() {
+    GetReadySoundOn = 0;
+    GetReadyChannel = -1;
 }

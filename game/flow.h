@@ -11,3 +11,4 @@ void GameOverStep();    // after 4000 ms of game over: the reset, back to the at
 void StartClickStep();  // a held left button on the attract screen starts a game
 void GetReadyStep();    // bombs to explosions, get-ready sound, accuracy bonus, then the 2000 ms timeout
 void EndGame();         // enters PLAY_GAME_OVER now; a get-ready sound still playing stops
+void ResetFlow();       // the get-ready sound flags back to their start values

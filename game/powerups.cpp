@@ -1,12 +1,17 @@
 // Power-ups and the protection timers.
 #include "game/powerups.h"
 
-#include "app/startup.h"
 #include "audio/sound.h"
+#include "base/os.h"
+#include "base/timer.h"
+#include "base/view.h"
 #include "game/combat.h"
 #include "game/world.h"
-#include "platform/os.h"
-#include "platform/window.h"
+
+static const uint32_t PowerUpFallTime = 40;      // a power-up falls one step once this has passed
+static const uint32_t HitProtectionTime = 1000;  // the protection after a lost life
+static const uint32_t ShieldWarningTime = 7000;  // the shield's warning sound starts
+static const uint32_t ShieldTime = 10000;        // the shield ends
 
 void RollPowerUp(int i) {
     int roll = RandomInt(1, 50);
@@ -23,7 +28,7 @@ void RollPowerUp(int i) {
 static void FallPowerUps() {
     float fall = static_cast<float>(ViewHeight / 180);
     for (PowerUpSlot& powerUp : PowerUps) {
-        if (!powerUp.active || TicksSince(powerUp.lastStep) <= 40) continue;
+        if (!powerUp.active || TicksSince(powerUp.lastStep) <= PowerUpFallTime) continue;
         powerUp.y += fall;
         if (powerUp.y >= ViewHeight) powerUp.active = 0;
         powerUp.frame += 1.0f;
@@ -38,7 +43,7 @@ static int WithinReach(const PowerUpSlot& powerUp, float x, float y) {
 
 // 1, 2, 3, 1, ...
 static void NextKind(PowerUpSlot* powerUp) {
-    FSOUND_PlaySound(FSOUND_FREE, SoundSamples[SAMPLE_BONUS1]);
+    PlaySample(SAMPLE_BONUS1);
     powerUp->kind++;
     if (powerUp->kind > POWERUP_SHIELD) powerUp->kind = POWERUP_DOUBLE;
 }
@@ -66,7 +71,7 @@ static void ShotsChangePowerUps() {
 
 // Collecting one kind switches the other two effects off.
 static void CollectPowerUp(PowerUpSlot* powerUp) {
-    FSOUND_PlaySound(FSOUND_FREE, SoundSamples[SAMPLE_BONUS1]);
+    PlaySample(SAMPLE_BONUS1);
     Score += 100;
     powerUp->active = 0;
     switch (powerUp->kind) {
@@ -111,16 +116,16 @@ static void StopWarningSound() {
 
 void ProtectionStep() {
     uint32_t elapsed = TicksSince(ProtectStamp);
-    if (!ShieldActive && Protected && elapsed >= 1000) {
+    if (!ShieldActive && Protected && elapsed >= HitProtectionTime) {
         Protected = 0;
         if (WarningSoundOn) StopWarningSound();
     }
-    if (ShieldActive && elapsed >= 7000) {
+    if (ShieldActive && elapsed >= ShieldWarningTime) {
         if (!WarningSoundOn) {
-            WarningChannel = FSOUND_PlaySound(FSOUND_FREE, SoundSamples[SAMPLE_WARNING]);
+            WarningChannel = PlaySample(SAMPLE_WARNING);
             WarningSoundOn = 1;
         }
-        if (elapsed >= 10000) {
+        if (elapsed >= ShieldTime) {
             Protected = 0;
             ShieldActive = 0;
             StopWarningSound();

@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
-#include "app/startup.h"
+#include "base/os.h"
+#include "base/timer.h"
+#include "base/view.h"
 #include "game/attract.h"
 #include "game/flow.h"
-#include "platform/os.h"
-#include "platform/window.h"
 
 const LevelLayout LevelLayouts[LEVEL_LAYOUT_COUNT] = {
     {{  // layout 0
@@ -112,6 +112,8 @@ const float ColumnSpacingFactors[3] = {1.0f / 18.5f, 1.0f / 18.0f, 1.0f / 17.5f}
 const float KillSpeedFactors[3] = {1.0f / 37200.0f, 1.0f / 27200.0f, 1.0f / 17200.0f};
 const float StartMarchFactor = 1.0f / 1530.0f;
 
+static const double MarchPeriod = 6.6666;  // milliseconds between two march steps
+
 void LayOutWave() {
     const LevelLayout& layout = LevelLayouts[WaveCount];
     float spacing = ViewWidth * ColumnSpacingFactors[Difficulty - 1];
@@ -151,7 +153,7 @@ static void LowerFormation() {
 }
 
 void MarchFormation() {
-    if (!StepTimerDue(&MarchStamp, 6.6666)) return;
+    if (!StepTimerDue(&MarchStamp, MarchPeriod)) return;
     float rightLimit = static_cast<float>(ViewWidth - ViewWidth / 40);
     float leftLimit = static_cast<float>(ViewWidth / 40);
     if (MarchDirection == 1) {

@@ -1,4 +1,5 @@
-// The world tables and counters with their start values, and the three shared routines.
+// The world tables and counters with their start values, the routine that puts them back, and the
+// three shared routines.
 #include "game/world.h"
 
 #include <cmath>
@@ -67,4 +68,41 @@ float EuclidDistance(float x1, float y1, float x2, float y2) {
 
 float ManhattanDistance(float x1, float y1, float x2, float y2) {
     return std::fabs(x1 - x2) + std::fabs(y1 - y2);
+}
+
+void ResetWorld() {
+    for (AlienSlot& alien : Aliens) alien = AlienSlot{};
+    for (ExplosionSlot& explosion : Explosions) explosion = ExplosionSlot{};
+    for (PowerUpSlot& powerUp : PowerUps) powerUp = PowerUpSlot{};
+    PrimaryShot = PlayerShot{};
+    SecondaryShot = PlayerShot{};
+    Score = 0;
+    Lives = 3;
+    WaveCount = 0;
+    ShotsFired = 0;
+    Kills = 0;
+    MarchSpeed = 0.0f;
+    MarchDirection = 1;
+    Difficulty = 2;
+    NextExtraLife = 0;
+    DoubleShot = 0;
+    PiercingShots = 0;
+    Protected = 0;
+    ShieldActive = 0;
+    ProtectStamp = 0;
+    WarningSoundOn = 0;
+    WarningChannel = -1;
+    PlayState = PLAY_ATTRACT;
+    NeedWave = 1;
+    GetReadyStamp = 0;
+    GameOverStamp = 0;
+    WaveBonus = 0;
+    WaveBonusDone = 0;
+    HitFlash = 0;
+    PrimaryShotStamp = StepTimer{};
+    SecondaryShotStamp = StepTimer{};
+    MarchStamp = StepTimer{};
+    BombDropStamp = StepTimer{};
+    BombStepStamp = StepTimer{};
+    RandomRestart();
 }

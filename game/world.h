@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/timer.h"
+#include "base/timer.h"
 
 enum {
     ALIEN_SLOTS = 90,   // 6 rows of 15
@@ -108,3 +108,4 @@ int RandomInt(int a, int b);  // a + (r mod (b - a)) from the fixed, unseeded se
 float EuclidDistance(float x1, float y1, float x2, float y2);
 float ManhattanDistance(float x1, float y1, float x2, float y2);
 void RandomRestart();  // the sequence starts again from its beginning, as at program start
+void ResetWorld();     // every table, counter, flag and timer above back to its start value; RandomRestart

@@ -10,5 +10,6 @@ enum {
 // the given alpha. 1 when read and uploaded, 0 when the file cannot be opened or holds no picture.
 int LoadBitmapTexture(const char* path, int keyRed, int keyGreen, int keyBlue, int alpha, int filterMode);
 // Reads a whole file into a new heap buffer stored through out (the caller frees it); the byte count,
-// or 0 when the file cannot be opened or its buffer allocated (out is then left as it was).
+// or 0 when the file cannot be opened or measured (out is then left as it was) or its buffer cannot
+// be allocated (out is then null).
 int ReadWholeFile(const char* path, char** out);

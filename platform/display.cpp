@@ -4,7 +4,8 @@
 
 #include <cstdlib>
 
-#include "app/startup.h"
+#include "base/os.h"
+#include "base/settings.h"
 
 DisplayModeTableRecord DisplayModeTable = {nullptr, 0};
 int CanChangeDepth = 0;

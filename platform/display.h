@@ -1,7 +1,7 @@
 // Display-mode selection: the list of modes the display offers and the choice of full screen or window.
 #pragma once
 
-#include "platform/os.h"
+#include "base/os.h"
 
 typedef OsDisplayMode DisplayModeEntry;  // width, height, bits per pixel, display flags, refresh rate
 

@@ -1,7 +1,7 @@
 // The OpenGL context and the texture set.
 #pragma once
 
-#include "platform/os.h"
+#include "base/os.h"
 
 enum {
     TEX_BACKGROUND = 0,   // "data/back/back1.bmp"
@@ -30,5 +30,4 @@ extern OsRenderContext RenderContext;             // the rendering context; null
 extern unsigned TextureSet[TEXTURE_SET_SIZE];     // GL texture names; slots 0..16 hold pictures
 extern unsigned IntroSlides[INTRO_SLIDE_COUNT];   // the two intro slides, deleted when the intro ends
 
-int InitOpenGL();       // context, font, textures and GL state; 1 = ready, 0 after a fatal message
 void ShutdownOpenGL();  // textures, context and surface released; desktop mode back

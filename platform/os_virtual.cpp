@@ -33,6 +33,7 @@ static int RunningCopy, RaisedCount;
 static std::set<std::string> Failing;
 static std::deque<QueuedMessage> Queue;
 static std::function<void()> PumpScript;
+static std::function<void(int)> QuitScript;
 static std::function<unsigned char(int, int, int)> FramePixel;
 static std::vector<VirtualMessageBoxRecord> Boxes;
 static std::vector<std::string> Trace;
@@ -70,6 +71,7 @@ void VirtualReset() {
     Failing.clear();
     Queue.clear();
     PumpScript = nullptr;
+    QuitScript = nullptr;
     FramePixel = nullptr;
     Boxes.clear();
     Trace.clear();
@@ -126,6 +128,7 @@ void VirtualQueueMessage(unsigned message, uintptr_t wParam, intptr_t lParam) {
 }
 
 void VirtualOnPump(std::function<void()> script) { PumpScript = std::move(script); }
+void VirtualOnQuit(std::function<void(int)> script) { QuitScript = std::move(script); }
 
 void VirtualSetFramePixels(std::function<unsigned char(int, int, int)> pixel) {
     FramePixel = std::move(pixel);
@@ -171,6 +174,7 @@ void OsPumpMessages() {
 }
 
 void OsPostQuitMessage(int exitCode) {
+    if (QuitScript) QuitScript(exitCode);
     QuitCode = exitCode;
     Note("PostQuitMessage " + std::to_string(exitCode));
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/os.h"
+#include "base/os.h"
 
 struct VirtualMessageBoxRecord {
     std::string title;  // the box's title
@@ -28,6 +28,7 @@ void VirtualSetRunningCopy(int running);              // another copy's main win
 void VirtualFail(const std::string& operation);       // e.g. "CreateWindow", "SwapBuffers", "GetVersion"
 void VirtualQueueMessage(unsigned message, uintptr_t wParam, intptr_t lParam);  // delivered at the next pump
 void VirtualOnPump(std::function<void()> script);     // run at the start of every message pump
+void VirtualOnQuit(std::function<void(int)> script);  // run when the quit message is posted, before it is
 void VirtualSetFramePixels(std::function<unsigned char(int x, int y, int channel)> pixel);
 
 const std::vector<VirtualMessageBoxRecord>& VirtualMessageBoxes();  // every box shown, in order

@@ -14,8 +14,8 @@
 
 #include <cstring>
 
+#include "base/os.h"
 #include "platform/gl_web.h"
-#include "platform/os.h"
 
 struct OsDeviceRecord {
     OsWindowRecord* window;  // the window this surface belongs to

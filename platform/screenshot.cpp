@@ -1,32 +1,16 @@
-// Screenshots: the F11 step, the read-back of the last presented picture and the BMP writer.
+// Screenshots: the read-back of the last presented picture and the BMP writer.
 #include "platform/screenshot.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/input.h"
-#include "app/startup.h"
-#include "platform/os.h"
-
-int ScreenshotCounter = 0;
+#include "base/os.h"
 
 enum {
     BMP_HEADER_SIZE = 54,  // 14-byte file header and 40-byte info header
     BMP_INFO_SIZE = 40,
 };
-
-void ScreenshotStep() {
-    if (!IsKeyDown(VK_F11)) return;
-    char path[64];
-    std::snprintf(path, sizeof path, "screenshots/shot%d.bmp", ScreenshotCounter);
-    if (FILE* taken = std::fopen(path, "r")) {
-        std::fclose(taken);
-        ScreenshotCounter++;
-        return;
-    }
-    CaptureScreenshot(0, 0, DefaultWidth, DefaultHeight, path);
-}
 
 int CaptureScreenshot(int x, int y, int width, int height, const char* path) {
     if (width <= 0 || height <= 0) return -1;

@@ -1,9 +1,6 @@
-// Screenshots: while F11 is held, numbered 640 x 480 24-bit BMP files under screenshots/.
+// Screenshots: the picture last presented, read back and written as a 24-bit BMP file.
 #pragma once
 
-extern int ScreenshotCounter;  // the number tried next; 0 at start, only grows
-
-void ScreenshotStep();  // one step per game-step pass: step past a taken number or write the file
 // Reads the picture's rectangle from its lower-left corner and writes it; 0 when written, -1 otherwise.
 int CaptureScreenshot(int x, int y, int width, int height, const char* path);
 // Writes a 24-bit bottom-up BMP of blue-green-red pixels; 0 when written, -1 otherwise.

@@ -1,21 +1,10 @@
-// The main window: its layout, its creation with the OpenGL context, the textures and the sound, and
-// the window procedure with its size, activation, close and Escape handling.
+// The main window's handle and its layout on the desktop.
 #include "platform/window.h"
 
-#include <GL/gl.h>
-
-#include "app/intro.h"
-#include "app/startup.h"
-#include "audio/sound.h"
-#include "platform/bitmap.h"
-#include "platform/glcontext.h"
+#include "base/os.h"
+#include "base/settings.h"
 
 OsWindow MainWindow = nullptr;
-int ViewWidth = 0;
-int ViewHeight = 0;
-
-static const char MainWindowClass[] = "Quorvane";
-static const char MainWindowTitle[] = "Quorvane....";
 
 WindowLayout LayoutMainWindow(int width, int height, int fullScreen, int edgeWidth, int edgeHeight,
                               int captionHeight) {
@@ -34,79 +23,4 @@ WindowLayout LayoutMainWindow(int width, int height, int fullScreen, int edgeWid
         layout.y = 0;
     }
     return layout;
-}
-
-static void LoadIntroSlides() {
-    glGenTextures(INTRO_SLIDE_COUNT, IntroSlides);
-    glBindTexture(GL_TEXTURE_2D, IntroSlides[0]);
-    LoadBitmapTexture("data/qt.bmp", 0, 0, 0, 255, FILTER_LINEAR);
-    glBindTexture(GL_TEXTURE_2D, IntroSlides[1]);
-    LoadBitmapTexture("data/ss.bmp", 0, 0, 0, 255, FILTER_LINEAR);
-}
-
-int CreateMainWindow(int width, int height, int fullScreen) {
-    OsWindow runningCopy = OsFindWindow(MainWindowClass, MainWindowTitle);
-    if (runningCopy) {
-        OsSetForegroundWindow(runningCopy);
-        return 0;
-    }
-    if (!OsRegisterClass(MainWindowClass, MainWindowProc)) {
-        OsMessageBox("Window class registration failed.", "FATAL ERROR");
-        return 0;
-    }
-    const WindowLayout layout = LayoutMainWindow(width, height, fullScreen, OsGetSystemMetric(SM_CXEDGE),
-                                                 OsGetSystemMetric(SM_CYEDGE), OsGetSystemMetric(SM_CYSIZE));
-    ViewWidth = layout.width;
-    ViewHeight = layout.height;
-    OsWindow window = OsCreateWindow(MainWindowClass, MainWindowTitle, fullScreen ? OS_STYLE_FULLSCREEN : OS_STYLE_WINDOWED,
-                                     layout.x, layout.y, layout.width, layout.height);
-    if (!window) {
-        OsRestoreDisplaySettings();
-        OsMessageBox("Window creation failed.", "FATAL ERROR");
-        return 0;
-    }
-    MainWindow = window;
-    if (!InitOpenGL()) {
-        MainWindow = nullptr;
-        return 0;
-    }
-    LoadIntroSlides();
-    AppMode = MODE_INTRO;
-    OsShowWindow(MainWindow, SW_SHOWNORMAL);
-    OsUpdateWindow(MainWindow);
-    OsSetForegroundWindow(MainWindow);
-    OsSetFocus(MainWindow);
-    InitSound();
-    return 1;
-}
-
-long MainWindowProc(OsWindow window, unsigned message, uintptr_t wParam, intptr_t lParam) {
-    switch (message) {
-    case WM_DESTROY:
-        OsPostQuitMessage(0);
-        return 0;
-    case WM_SIZE:
-        if (RenderContext) {
-            glViewport(0, 0, static_cast<GLsizei>(lParam & 0xFFFF), static_cast<GLsizei>((lParam >> 16) & 0xFFFF));
-        }
-        return 0;
-    case WM_ACTIVATE:
-        if ((wParam & 0xFFFF) != 0 && lParam == 0) {
-            OsShowWindow(window, SW_RESTORE);
-            OsSetForegroundWindow(window);
-        } else if (FullScreen == 1) {
-            OsShowWindow(window, SW_MINIMIZE);
-        }
-        return 0;
-    case WM_CLOSE:
-        ShutdownSound();
-        ShutdownOpenGL();
-        Running = 0;
-        return OsDefWindowProc(window, message, wParam, lParam);
-    case WM_CHAR:
-        if (wParam == 27) OsSendMessage(window, WM_CLOSE, 0, 0);
-        return OsDefWindowProc(window, message, wParam, lParam);
-    default:
-        return OsDefWindowProc(window, message, wParam, lParam);
-    }
 }

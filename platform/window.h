@@ -1,11 +1,9 @@
-// The main window: creation, layout size, and the window procedure.
+// The main window: its handle and its layout on the desktop.
 #pragma once
 
-#include "platform/os.h"
+#include "base/os.h"
 
 extern OsWindow MainWindow;  // the one top-level window; null until created or when OpenGL fails
-extern int ViewWidth;        // pixel width of the projection: basis of every position and speed
-extern int ViewHeight;       // pixel height of the projection
 
 // The outer rectangle of the main window.
 struct WindowLayout {
@@ -16,5 +14,3 @@ struct WindowLayout {
 // Lays out the window for full screen or windowed, from the edge and caption-button metrics.
 WindowLayout LayoutMainWindow(int width, int height, int fullScreen, int edgeWidth, int edgeHeight,
                               int captionHeight);
-int CreateMainWindow(int width, int height, int fullScreen);  // 1 when window, OpenGL, textures, sound are ready
-long MainWindowProc(OsWindow window, unsigned message, uintptr_t wParam, intptr_t lParam);

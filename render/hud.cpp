@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/intro.h"
+#include "base/settings.h"
+#include "base/view.h"
 #include "game/attract.h"
 #include "game/hiscores.h"
 #include "game/world.h"
-#include "platform/window.h"
 #include "text/font.h"
 #include "text/print.h"
 

@@ -5,13 +5,14 @@
 
 #include <GL/gl.h>
 
-#include "app/input.h"
-#include "app/intro.h"
-#include "app/startup.h"
+#include "base/keys.h"
+#include "base/os.h"
+#include "base/settings.h"
+#include "base/timer.h"
+#include "base/view.h"
 #include "game/attract.h"
 #include "game/world.h"
 #include "platform/glcontext.h"
-#include "platform/os.h"
 #include "platform/window.h"
 #include "render/hud.h"
 #include "render/sheet.h"
@@ -25,6 +26,9 @@ uint8_t StartFading = 0;
 StepTimer StartPulseStamp;
 int32_t FlashFrame = 0;
 StepTimer FlashStamp;
+
+static const double StartPulsePeriod = 20.0;  // milliseconds between two steps of the start pulse
+static const double FlashFramePeriod = 82.0;  // milliseconds each frame of the hit flash shows
 
 // Texture coordinates at a quad's corners, in strip order: top-left, top-right, bottom-left,
 // bottom-right ("top" being the smaller y on screen).
@@ -145,7 +149,8 @@ static void DrawShots() {
     DrawShot(SecondaryShot);
 }
 
-// The ship at twice ShipHalfX, ShipHalfHeight above the bottom of a 640 x 480 view; the shield over it.
+// The ship at twice ShipHalfX, 0.04 of the view height above its bottom edge (19.2 pixels at 480, not
+// ShipHalfHeight); the shield over it.
 static void DrawShipAndShield() {
     const float h = static_cast<float>(ViewHeight);
     const float shipX = 2 * ShipHalfX;
@@ -242,7 +247,7 @@ static void DrawTitleRect(float z) {
 
 // One step of the start picture's pulse every 20 ms: up to full brightness, then down to dark.
 static void StartPulseStep() {
-    if (!StepTimerDue(&StartPulseStamp, 20)) return;
+    if (!StepTimerDue(&StartPulseStamp, StartPulsePeriod)) return;
     StepTimerRetake(&StartPulseStamp);
     if (StartFading == 0) {
         StartAlpha += 0.02f;
@@ -302,7 +307,7 @@ static void DrawHitFlash() {
     UseTexture(TEX_EXPLOSION);
     glColor4f(1, 1, 1, 0.1f);
     DrawQuad(-0.5f * w, -0.5f * h, 1.5f * w, 1.5f * h, 0.9f, FlashCell(FlashFrame));
-    if (StepTimerDue(&FlashStamp, 82)) {
+    if (StepTimerDue(&FlashStamp, FlashFramePeriod)) {
         FlashFrame += 1;
         if (FlashFrame > 15) {
             FlashFrame = 0;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/timer.h"
+#include "base/timer.h"
 
 extern float ExplosionDepth;         // z of the next explosion quad, 0.6 to 0.69, 0.001 per quad
 extern float PowerUpDepth;           // z of the next power-up quad, 0.7 to 0.79, 0.001 per quad

@@ -22,6 +22,10 @@ struct SavedTextGLState {
     GLint blendDestination;  // blend destination factor
 };
 
+static void SetScissorBox(int x, int y, int width, int height) { glScissor(x, y, width, height); }
+
+TextOutputRecord TextOutput = {DrawGlyph, SetScissorBox};
+
 static char TextBuffer[TEXT_BUFFER_SIZE];  // the formatted text of the current print
 static SavedTextGLState SavedGLState;      // the GL state before the current print
 
@@ -72,7 +76,7 @@ void LayoutText(const char* text, int x, int y, const int viewport[4]) {
             here += ParseEscape(here, &penX, &penY);
             penX += size;
         } else {
-            DrawGlyph(static_cast<unsigned char>(*here), penX, penY, size);
+            TextOutput.glyph(static_cast<unsigned char>(*here), penX, penY, size);
             penX += size;
         }
     }
@@ -90,7 +94,7 @@ int ParseEscape(const char* text, int* penX, int* penY) {
     if (letter == 'b') step = ParseBoldCode(text + 1);
     if (letter == 'i') step = ParseItalicCode(text + 1);
     if (step < 0) {
-        DrawGlyph('\\', *penX, *penY, size);
+        TextOutput.glyph('\\', *penX, *penY, size);
         return 0;
     }
     *penX -= size;
@@ -141,7 +145,7 @@ int CountChar(const char* text, char character) {
 // The box covers every line; its width is the byte count times the size, times four per tab.
 void SetTextScissor(int x, int y, int tabFactor, int lineBreaks, int size, int length) {
     const int width = length * size * tabFactor;
-    glScissor(x, y - lineBreaks * size, width, (lineBreaks + 1) * size);
+    TextOutput.scissor(x, y - lineBreaks * size, width, (lineBreaks + 1) * size);
 }
 
 static void EnableIfOff(GLenum capability, GLboolean* saved) {

@@ -9,6 +9,14 @@ enum {
     TEXT_GL_RESTORE = 2,      // TextGLState: put the saved GL state back
 };
 
+// Where the layout sends what it draws: each glyph and the scissor box around the text.
+struct TextOutputRecord {
+    void (*glyph)(unsigned char code, int x, int y, int size);  // DrawGlyph
+    void (*scissor)(int x, int y, int width, int height);       // the GL scissor box
+};
+
+extern TextOutputRecord TextOutput;  // the glyph drawing and the GL scissor; tests may collect instead
+
 // Formats like printf and draws with the current TextState, (x, y) the lower-left corner of the
 // first glyph in viewport pixels; ends with ResetTextState.
 void PrintText(int x, int y, const char* format, ...);

@@ -6,7 +6,7 @@
 #   tools/dev.sh web    install what is missing, build the web page into build-web/ (the data made
 #                       by the native generator in build/); "web test" also plays it in headless
 #                       Chromium and compares its frames with the native renderer's
-# Runs as root or through sudo. Builds into build/, build-sanitize/, build-fuzz/ and build-web/.
+# Runs as root or through sudo. Builds into build/, build-lto/, build-sanitize/, build-fuzz/ and build-web/.
 set -eu
 
 cd "$(dirname "$0")/.."
@@ -63,10 +63,17 @@ case "${1:-}" in
         # shellcheck disable=SC2086
         install_missing $BUILD_PACKAGES $TEST_PACKAGES
         jobs=$(nproc)
+        echo "== Check that every include points down the layers"
+        python3 tools/check_includes.py
+
         echo "== Build and test"
         build build -DQUORVANE_TESTS=ON
         # The damaged-data run looks for sanitizer reports, so it runs in the sanitizer build only.
         ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600 -E '^damaged_data$'
+
+        echo "== Build and test with link-time optimisation"
+        build build-lto -DQUORVANE_TESTS=ON -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON
+        ctest --test-dir build-lto --output-on-failure -j "$jobs" --timeout 600 -E '^damaged_data$'
 
         echo "== Build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
         build build-sanitize -DQUORVANE_TESTS=ON -DQUORVANE_SANITIZE=ON
@@ -86,7 +93,7 @@ case "${1:-}" in
         # The data, and the native half of the frame comparison.
         cmake -S . -B build -G Ninja -DQUORVANE_TESTS=ON >/dev/null
         cmake --build build --target quorvane_data web_frame_scenes
-        emcmake cmake -S web -B build-web -G Ninja -DQUORVANE_DATA_DIR="$PWD/build/data" >/dev/null
+        emcmake cmake -S . -B build-web -G Ninja -DQUORVANE_DATA_DIR="$PWD/build/data" >/dev/null
         cmake --build build-web
         if [ "${2:-}" = test ]; then
             ctest --test-dir build-web --output-on-failure -j 2 --timeout 300

@@ -16,9 +16,10 @@
 #include <cstring>
 
 #include "app/input.h"
-#include "app/intro.h"
 #include "app/startup.h"
 #include "audio/fsound_record.h"
+#include "base/os.h"
+#include "base/settings.h"
 #include "bench/app/alloc_count.h"
 #include "game/world.h"
 #include "platform/os_virtual.h"

@@ -4,8 +4,9 @@
 
 #include <cstring>
 
-#include "app/mainloop.h"
+#include "app/gamestep.h"
 #include "audio/fsound_record.h"
+#include "base/os.h"
 #include "game/world.h"
 #include "platform/os_virtual.h"
 #include "tests/game/world_reset.h"
@@ -23,7 +24,7 @@ struct FullWorld {
 FullWorld Saved;
 
 void BuildFullWorld() {
-    ResetWorld();
+    ResetTestWorld();
     PlayState = PLAY_RUNNING;
     NeedWave = 0;
     WaveCount = 10;

@@ -9,21 +9,19 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/input.h"
-#include "app/intro.h"
+#include "base/keys.h"
+#include "base/os.h"
+#include "base/settings.h"
+#include "base/view.h"
 #include "game/attract.h"
 #include "game/world.h"
 #include "platform/glcontext.h"
-#include "platform/os.h"
 #include "platform/window.h"
 #include "render/render.h"
+#include "tests/support/gl_context.h"
 #include "text/font.h"
 
 namespace {
-
-long BenchWindowProc(OsWindow window, unsigned message, uintptr_t wParam, intptr_t lParam) {
-    return OsDefWindowProc(window, message, wParam, lParam);
-}
 
 // A size x size picture with a transparent black border, like the game's colour-keyed sprites.
 void MakeTexture(unsigned name, int size, unsigned char shade) {
@@ -45,16 +43,12 @@ void MakeTexture(unsigned name, int size, unsigned char shade) {
 }
 
 bool OpenContext() {
-    if (!OsRegisterClass("QuorvaneRenderBench", BenchWindowProc)) return false;
-    MainWindow = OsCreateWindow("QuorvaneRenderBench", "Render bench", OS_STYLE_WINDOWED, 0, 0, 640, 480);
-    if (!MainWindow) return false;
+    const TestSurface surface = OpenTestSurface(OS_STYLE_WINDOWED, 640, 480);
+    if (!surface.rc) return false;
+    MainWindow = surface.window;
+    DeviceContext = surface.dc;
+    RenderContext = surface.rc;
     OsShowWindow(MainWindow, SW_SHOWNORMAL);  // a hidden window's present waits a refresh
-    DeviceContext = OsGetDC(MainWindow);
-    const OsPixelFormatRequest request = {24, 16, 1};
-    const int format = OsChoosePixelFormat(DeviceContext, &request);
-    if (!format || !OsSetPixelFormat(DeviceContext, format)) return false;
-    RenderContext = OsCreateContext(DeviceContext);
-    if (!RenderContext || !OsMakeCurrent(DeviceContext, RenderContext)) return false;
     ViewWidth = 640;
     ViewHeight = 480;
     glViewport(0, 0, 640, 480);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "base/view.h"
 
 namespace {
 

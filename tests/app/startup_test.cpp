@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/intro.h"
 #include "app/startup.h"
 #include "audio/fsound_record.h"
+#include "base/os.h"
+#include "base/settings.h"
 #include "platform/glcontext.h"
 #include "platform/os_virtual.h"
 

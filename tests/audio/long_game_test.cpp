@@ -25,16 +25,16 @@
 #include <thread>
 #include <vector>
 
-#include <SDL_mixer.h>
+#include <SDL2/SDL_mixer.h>
 
-#include "app/input.h"
-#include "app/mainloop.h"
-#include "app/startup.h"
+#include "app/gamestep.h"
 #include "audio/sound.h"
+#include "base/keys.h"
+#include "base/os.h"
+#include "base/view.h"
 #include "game/flow.h"
 #include "game/world.h"
 #include "platform/os_virtual.h"
-#include "platform/window.h"
 
 namespace {
 

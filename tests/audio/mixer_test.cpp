@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "audio/fsound.h"
-#include "audio/fsound_mixer_capture.h"
 #include "audio/sound.h"
+#include "tests/audio/mixer_capture.h"
 
 namespace {
 

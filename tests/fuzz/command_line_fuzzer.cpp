@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/startup.h"
 #include "fuzz_support.h"
+
+#include "app/startup.h"
 
 static std::vector<std::string> ModelWords(const std::string& text) {
     std::vector<std::string> words;

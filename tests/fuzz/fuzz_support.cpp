@@ -10,7 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/os.h"
+#include "base/os.h"
+#include "tests/support/gl_context.h"
 
 static std::string Scratch;
 
@@ -52,23 +53,11 @@ static int PinLibrary(dl_phdr_info* info, size_t, void*) {
 
 static void PinGLDriver() { dl_iterate_phdr(PinLibrary, nullptr); }
 
-static long FuzzWindowProc(OsWindow window, unsigned message, uintptr_t wParam, intptr_t lParam) {
-    return OsDefWindowProc(window, message, wParam, lParam);
-}
-
 void OpenFuzzContext() {
     static int open = 0;
     if (open) return;
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    Require(OsRegisterClass("QuorvaneFuzz", FuzzWindowProc) == 1, "window class");
-    OsWindow window = OsCreateWindow("QuorvaneFuzz", "Fuzz", OS_STYLE_WINDOWED, 0, 0, 640, 480);
-    Require(window != nullptr, "window");
-    OsDeviceContext dc = OsGetDC(window);
-    const OsPixelFormatRequest request = {24, 16, 1};
-    const int format = OsChoosePixelFormat(dc, &request);
-    Require(format != 0 && OsSetPixelFormat(dc, format) == 1, "pixel format");
-    OsRenderContext context = OsCreateContext(dc);
-    Require(context != nullptr && OsMakeCurrent(dc, context) == 1, "GL context");
+    Require(OpenTestSurface(OS_STYLE_WINDOWED, 640, 480).rc != nullptr, "GL context");
     glViewport(0, 0, 640, 480);
     PinGLDriver();
     open = 1;

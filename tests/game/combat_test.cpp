@@ -3,9 +3,10 @@
 
 #include <cmath>
 
-#include "app/input.h"
-#include "app/mainloop.h"
+#include "app/gamestep.h"
 #include "audio/sound.h"
+#include "base/keys.h"
+#include "base/os.h"
 #include "game/combat.h"
 #include "game/flow.h"
 #include "game/powerups.h"
@@ -21,25 +22,12 @@ const float ShipY = 460.0f;  // the ship's centre at a height of 480
 class CombatTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetWorld();
+        ResetTestWorld();
         PlayState = PLAY_RUNNING;
         NeedWave = 0;
         ShipHalfX = 150.0f;  // the ship's centre at x 300
     }
 };
-
-void PlaceAlien(int slot, float x, float y, int kind = 1) {
-    Aliens[slot].alive = 1;
-    Aliens[slot].kind = kind;
-    Aliens[slot].x = x;
-    Aliens[slot].y = y;
-}
-
-void PlaceBomb(int slot, float x, float y) {
-    Aliens[slot].bombActive = 1;
-    Aliens[slot].bombX = x;
-    Aliens[slot].bombY = y;
-}
 
 void Fly(PlayerShot* shot, float x, float y) {
     shot->active = 1;
@@ -150,7 +138,7 @@ TEST_F(CombatTest, ThePrimaryShotReachesACircleTheSecondaryADiamond) {
     };
     for (const Case& c : cases) {
         for (int secondary = 0; secondary <= 1; secondary++) {
-            ResetWorld();
+            ResetTestWorld();
             PlayState = PLAY_RUNNING;
             PlaceAlien(20, 200.0f, 150.0f);
             DoubleShot = 1;
@@ -216,7 +204,7 @@ TEST_F(CombatTest, DestroyingAnAlienScoresByKindAndSpeedsTheMarchUp) {
         int kind, points;
     };
     for (const Case& c : {Case{1, 10}, Case{2, 20}, Case{3, 50}}) {
-        ResetWorld();
+        ResetTestWorld();
         PlayState = PLAY_RUNNING;
         MarchSpeed = 0.41830066f;
         PlaceAlien(37, 250.0f, 180.0f, c.kind);
@@ -249,7 +237,7 @@ TEST_F(CombatTest, BombOddsFollowTheWaveAndTheDifficulty) {
     };
     const int rolls = 200;
     for (const Case& c : cases) {
-        ResetWorld();
+        ResetTestWorld();
         PlayState = PLAY_RUNNING;
         Difficulty = c.difficulty;
         WaveCount = c.wave;
@@ -290,7 +278,7 @@ TEST_F(CombatTest, BombDropsFollowTheFixedSequenceAlienByAlien) {
         int difficulty, wave, limit;
     };
     for (const Case& c : {Case{2, 2, 100}, Case{2, 9, 100}, Case{1, 10, 150}, Case{3, 6, 50}}) {
-        ResetWorld();
+        ResetTestWorld();
         PlayState = PLAY_RUNNING;
         Difficulty = c.difficulty;
         WaveCount = c.wave;
@@ -366,7 +354,7 @@ TEST_F(CombatTest, ABombReachesTheShipOnlyFromItsCentreDown) {
         {327.0f, 460.0f, 0}, {290.0f, 476.0f, 1}, {290.0f, 477.0f, 0},
     };
     for (const Case& c : cases) {
-        ResetWorld();
+        ResetTestWorld();
         PlayState = PLAY_RUNNING;
         ShipHalfX = 150.0f;
         PlaceBomb(50, c.x, c.yAfterFall - 2.0f);
@@ -416,7 +404,7 @@ TEST_F(CombatTest, ABombCostsNoLifeWhenProtectedOrAfterTheGame) {
         int state, isProtected;
     };
     for (const Case& c : {Case{PLAY_RUNNING, 1}, Case{PLAY_GAME_OVER, 0}}) {
-        ResetWorld();
+        ResetTestWorld();
         PlayState = c.state;
         Protected = static_cast<uint8_t>(c.isProtected);
         ShipHalfX = 150.0f;
@@ -482,7 +470,7 @@ TEST_F(CombatTest, TheAccuracyBonusPaysForTheWaveBefore) {
         {0, 0, 0}, {0, 12, 0}, {3, 3, 1000}, {7, 9, 777}, {23, 40, 574}, {1, 3, 333}, {9, 6, 1500},
     };
     for (const Case& c : cases) {
-        ResetWorld();
+        ResetTestWorld();
         Score = 40;
         Kills = c.kills;
         ShotsFired = c.shots;
@@ -505,7 +493,7 @@ TEST_F(CombatTest, ExtraLivesComeOnePerPassUpToOneHundredThousand) {
         {100000, 7, 1, 8}, {900000, 8, 0, 8},
     };
     for (const Case& c : cases) {
-        ResetWorld();
+        ResetTestWorld();
         Score = c.score;
         NextExtraLife = c.next;
         ExtraLifeStep();

@@ -2,10 +2,12 @@
 // reset, and the sounds the flow starts and stops.
 #include <gtest/gtest.h>
 
+#include "app/gamestep.h"
 #include "app/input.h"
-#include "app/mainloop.h"
 #include "audio/fsound_record.h"
 #include "audio/sound.h"
+#include "base/keys.h"
+#include "base/os.h"
 #include "game/attract.h"
 #include "game/flow.h"
 #include "game/world.h"
@@ -16,7 +18,7 @@ namespace {
 
 class FlowTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetWorld(); }
+    void SetUp() override { ResetTestWorld(); }
     void Pass(uint32_t milliseconds) {
         VirtualAdvance(milliseconds);
         GameStep();
@@ -122,10 +124,7 @@ TEST_F(FlowTest, TheGameOverDisplayEndsInTheReset) {
     PlayState = PLAY_GAME_OVER;
     GameOverStamp = StartTick;
     for (int s = 0; s < 45; s++) {
-        Aliens[s].alive = 1;
-        Aliens[s].kind = 1;
-        Aliens[s].x = 100.0f + s;
-        Aliens[s].y = 100.0f;
+        PlaceAlien(s, 100.0f + s, 100.0f);
         Aliens[s].bombActive = 1;
         Aliens[s].bombY = 10.0f;
     }

@@ -5,15 +5,16 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/gamestep.h"
 #include "app/input.h"
-#include "app/mainloop.h"
-#include "app/startup.h"
 #include "audio/fsound_record.h"
 #include "audio/sound.h"
+#include "base/keys.h"
+#include "base/os.h"
+#include "base/view.h"
 #include "game/flow.h"
 #include "game/world.h"
 #include "platform/os_virtual.h"
-#include "platform/window.h"
 #include "tests/game/world_reset.h"
 
 namespace {
@@ -86,7 +87,7 @@ struct GameRecord {
 
 class GamePlayTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetWorld(); }
+    void SetUp() override { ResetTestWorld(); }
 
     // Score events of one pass, from what changed: kills by kind, collections, the accuracy bonus.
     void CheckScore(const Before& before, uint32_t now) {

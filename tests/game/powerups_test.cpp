@@ -1,9 +1,10 @@
 // Power-ups: the roll, the fall, shots changing the kind, collection and the protection timers.
 #include <gtest/gtest.h>
 
-#include "app/input.h"
 #include "audio/fsound_record.h"
 #include "audio/sound.h"
+#include "base/keys.h"
+#include "base/os.h"
 #include "game/combat.h"
 #include "game/powerups.h"
 #include "game/world.h"
@@ -15,7 +16,7 @@ namespace {
 class PowerUpsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetWorld();
+        ResetTestWorld();
         PlayState = PLAY_RUNNING;
         ShipHalfX = 150.0f;  // the ship's centre at (300, 460)
     }
@@ -107,7 +108,7 @@ TEST_F(PowerUpsTest, AShotTurnsAPowerUpToTheNextKind) {
     };
     for (const Case& c : {Case{1, 2}, Case{2, 3}, Case{3, 1}}) {
         for (int secondary = 0; secondary <= 1; secondary++) {
-            ResetWorld();
+            ResetTestWorld();
             DoubleShot = 1;
             PlacePowerUp(30, c.kind, 200.0f, 200.0f);
             PlayerShot* shot = secondary ? &SecondaryShot : &PrimaryShot;
@@ -172,7 +173,7 @@ TEST_F(PowerUpsTest, CollectingAPowerUpGivesItsEffectAlone) {
         {POWERUP_SHIELD, 0, 0, 1, 1, 0},
     };
     for (const Case& c : cases) {
-        ResetWorld();
+        ResetTestWorld();
         ShipHalfX = 150.0f;
         DoubleShot = 1;
         PiercingShots = 1;
@@ -225,7 +226,7 @@ TEST_F(PowerUpsTest, ACancelledShieldProtectsForItsFirstSecondOnly) {
         uint32_t protectedUntil;
     };
     for (const Case& c : {Case{500, 1000}, Case{5000, 5000}}) {
-        ResetWorld();
+        ResetTestWorld();
         ShipHalfX = 150.0f;
         PlacePowerUp(1, POWERUP_SHIELD, 300.0f, 460.0f);
         PowerUpStep();

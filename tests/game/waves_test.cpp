@@ -2,28 +2,20 @@
 // the cleared and landed tests, and the wave limit.
 #include <gtest/gtest.h>
 
-#include "app/mainloop.h"
-#include "app/startup.h"
+#include "app/gamestep.h"
+#include "base/view.h"
 #include "game/attract.h"
 #include "game/waves.h"
 #include "game/world.h"
 #include "platform/os_virtual.h"
-#include "platform/window.h"
 #include "tests/game/world_reset.h"
 
 namespace {
 
 class WavesTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetWorld(); }
+    void SetUp() override { ResetTestWorld(); }
 };
-
-void PlaceAlien(int slot, float x, float y) {
-    Aliens[slot].alive = 1;
-    Aliens[slot].kind = 1;
-    Aliens[slot].x = x;
-    Aliens[slot].y = y;
-}
 
 int Slot(int row, int column) { return row * ALIEN_COLUMNS + column; }
 
@@ -83,7 +75,7 @@ TEST_F(WavesTest, WavesAreLaidOutLowerEachTimeUpToTheCap) {
         {2, 10, 173.33334f}, {1, 8, 160.0f},   {1, 9, 160.0f},     {3, 10, 186.66667f},
     };
     for (const Case& c : cases) {
-        ResetWorld();
+        ResetTestWorld();
         Difficulty = c.difficulty;
         WaveCount = c.wave;
         PlayState = PLAY_RUNNING;
@@ -111,7 +103,7 @@ TEST_F(WavesTest, ColumnsSpreadWithTheViewAndTheDifficulty) {
         {1280, 2, 182.0f, 1177.5555f},
     };
     for (const Case& c : cases) {
-        ResetWorld();
+        ResetTestWorld();
         ViewWidth = c.width;
         Difficulty = c.difficulty;
         PlayState = PLAY_RUNNING;
@@ -305,7 +297,7 @@ TEST_F(WavesTest, AnAlienPastTheShipRowEndsTheGame) {
         {441.0f, 1, PLAY_ATTRACT, 1},      {500.0f, 0, PLAY_RUNNING, 0},
     };
     for (const Case& c : cases) {
-        ResetWorld();
+        ResetTestWorld();
         PlayState = c.state;
         PlaceAlien(30, 300.0f, 200.0f);
         PlaceAlien(60, 300.0f, c.y);
@@ -324,7 +316,7 @@ TEST_F(WavesTest, TheWaveLimitEndsTheGameWhenTheEleventhLayoutIsLaidOut) {
         int waveCount, endsGame;
     };
     for (const Case& c : {Case{9, 0}, Case{10, 1}}) {
-        ResetWorld();
+        ResetTestWorld();
         PlayState = PLAY_RUNNING;
         WaveCount = c.waveCount;
         ShotsFired = 4;

@@ -4,11 +4,13 @@
 #include "app/input.h"
 #include "audio/fsound_record.h"
 #include "audio/sound.h"
+#include "base/keys.h"
+#include "base/timer.h"
+#include "base/view.h"
 #include "game/attract.h"
 #include "game/flow.h"
 #include "game/world.h"
 #include "platform/os_virtual.h"
-#include "platform/window.h"
 
 static const char* const SampleFiles[SAMPLE_COUNT] = {
     "data/sound/laser.wav",  "data/sound/roidexpl.wav", "data/sound/gun.wav",     "data/sound/die.wav",
@@ -24,53 +26,16 @@ static void LoadSamples() {
     FsoundClearCalls();
 }
 
-static void ResetTables() {
-    for (AlienSlot& alien : Aliens) alien = AlienSlot{};
-    for (ExplosionSlot& explosion : Explosions) explosion = ExplosionSlot{};
-    for (PowerUpSlot& powerUp : PowerUps) powerUp = PowerUpSlot{};
-    PrimaryShot = PlayerShot{};
-    SecondaryShot = PlayerShot{};
-}
-
-static void ResetCounters() {
-    Score = 0;
-    Lives = 3;
-    WaveCount = 0;
-    ShotsFired = 0;
-    Kills = 0;
-    MarchSpeed = 0.0f;
-    MarchDirection = 1;
-    Difficulty = 2;
-    NextExtraLife = 0;
-    DoubleShot = 0;
-    PiercingShots = 0;
-    Protected = 0;
-    ShieldActive = 0;
-    ProtectStamp = 0;
-    WarningSoundOn = 0;
-    WarningChannel = -1;
-    HitFlash = 0;
-}
-
-static void ResetFlow() {
-    PlayState = PLAY_ATTRACT;
-    NeedWave = 1;
-    GetReadyStamp = 0;
-    GameOverStamp = StartTick;
-    WaveBonus = 0;
-    WaveBonusDone = 0;
-    GetReadySoundOn = 0;
-    GetReadyChannel = -1;
-    ShowHiscores = 0;
-    BackgroundFade = 1.0f;
-    PrimaryShotStamp = StepTimer{};
-    SecondaryShotStamp = StepTimer{};
-    MarchStamp = StepTimer{};
-    BombDropStamp = StepTimer{};
-    BombStepStamp = StepTimer{};
-}
-
-static void ResetInput() {
+void ResetTestWorld() {
+    VirtualReset();
+    VirtualSetTick(StartTick);
+    ViewWidth = 640;
+    ViewHeight = 480;
+    LoadSamples();
+    ResetWorld();
+    ResetFlow();
+    ResetAttract();
+    GameOverStamp = StartTick;  // stamped at start-up, as the clock then reads
     Paused = 0;
     PauseStamp = StartTick;
     LastCursorX = 0;
@@ -79,17 +44,17 @@ static void ResetInput() {
     ShipHalfX = 0.0f;
 }
 
-void ResetWorld() {
-    VirtualReset();
-    VirtualSetTick(StartTick);
-    ViewWidth = 640;
-    ViewHeight = 480;
-    RandomRestart();
-    LoadSamples();
-    ResetTables();
-    ResetCounters();
-    ResetFlow();
-    ResetInput();
+void PlaceAlien(int slot, float x, float y, int kind) {
+    Aliens[slot].alive = 1;
+    Aliens[slot].kind = kind;
+    Aliens[slot].x = x;
+    Aliens[slot].y = y;
+}
+
+void PlaceBomb(int slot, float x, float y) {
+    Aliens[slot].bombActive = 1;
+    Aliens[slot].bombX = x;
+    Aliens[slot].bombY = y;
 }
 
 int SoundsPlayed(int sample) {

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/startup.h"
+#include "base/os.h"
+#include "base/settings.h"
 #include "platform/display.h"
 #include "platform/os_virtual.h"
 
@@ -37,7 +38,6 @@ struct VideoCase {
     const char* change;  // the mode change asked for ("width height bpp"), or null for none
     int fields;          // the fields it marks as present
 };
-
 
 const VideoCase VideoCases[] = {
     {"version query fails", 1, 640, 480, 16, 6, 2, 0, "GetVersion", false, 0, 1, "FATAL ERROR", VersionFailed, nullptr, 0},

@@ -5,31 +5,11 @@
 
 #include <vector>
 
-#include "platform/os.h"
+#include "base/os.h"
+#include "tests/support/gl_context.h"
 
 static long TestProc(OsWindow window, unsigned message, uintptr_t wParam, intptr_t lParam) {
     return OsDefWindowProc(window, message, wParam, lParam);
-}
-
-struct Surface {
-    OsWindow window;
-    OsDeviceContext dc;
-    OsRenderContext rc;
-};
-
-// A window of the given style with a current context, made the way the program makes its own.
-static Surface OpenSurface(int style, int width, int height) {
-    Surface s = {nullptr, nullptr, nullptr};
-    OsRegisterClass("PlatformTest", TestProc);
-    s.window = OsCreateWindow("PlatformTest", "Platform test", style, 0, 0, width, height);
-    if (!s.window) return s;
-    s.dc = OsGetDC(s.window);
-    const OsPixelFormatRequest request = {24, 16, 1};
-    const int format = OsChoosePixelFormat(s.dc, &request);
-    if (format == 0 || OsSetPixelFormat(s.dc, format) != 1) return s;
-    s.rc = OsCreateContext(s.dc);
-    if (s.rc && OsMakeCurrent(s.dc, s.rc) != 1) s.rc = nullptr;
-    return s;
 }
 
 // Paints four quadrants of the picture in distinct colours with the scissor, which the present must
@@ -51,7 +31,7 @@ static std::vector<int> Bgr(const std::vector<unsigned char>& pixels, int rowByt
 }
 
 TEST(PlatformSurface, ContextHasColourAndDepthBits) {
-    Surface s = OpenSurface(OS_STYLE_WINDOWED, 640, 480);
+    TestSurface s = OpenTestSurface(OS_STYLE_WINDOWED, 640, 480);
     ASSERT_NE(s.rc, nullptr);
     GLint red = 0, green = 0, blue = 0, depth = 0, viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_RED_BITS, &red);
@@ -81,7 +61,7 @@ TEST(PlatformSurface, PixelFormatIsSetOnceAndNeededForAContext) {
 }
 
 TEST(PlatformPresent, ReadBackHoldsTheLastPresentedPictureAndStateSurvives) {
-    Surface s = OpenSurface(OS_STYLE_WINDOWED, 640, 480);
+    TestSurface s = OpenTestSurface(OS_STYLE_WINDOWED, 640, 480);
     ASSERT_NE(s.rc, nullptr);
     GLuint texture = 0;
     glGenTextures(1, &texture);
@@ -125,7 +105,7 @@ TEST(PlatformPresent, ReadBackHoldsTheLastPresentedPictureAndStateSurvives) {
 }
 
 TEST(PlatformPresent, ReadBackOutsideThePictureIsBlackWithPaddedRows) {
-    Surface s = OpenSurface(OS_STYLE_WINDOWED, 320, 240);
+    TestSurface s = OpenTestSurface(OS_STYLE_WINDOWED, 320, 240);
     ASSERT_NE(s.rc, nullptr);
     PaintQuadrants(320, 240);
     ASSERT_EQ(OsSwapBuffers(s.dc), 1);
@@ -146,7 +126,7 @@ TEST(PlatformPresent, FullScreenShowsThePictureScaledWithItsAspectKept) {
     ASSERT_GT(desktopWidth, 0);
     // A picture half as tall as the desktop's aspect: it fills the width, bars above and below.
     const int width = desktopWidth / 2, height = desktopHeight / 4;
-    Surface s = OpenSurface(OS_STYLE_FULLSCREEN, width, height);
+    TestSurface s = OpenTestSurface(OS_STYLE_FULLSCREEN, width, height);
     ASSERT_NE(s.rc, nullptr);
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -191,7 +171,7 @@ static void ExpectCursorRoundTrip(int x, int y, int expectedX, int expectedY) {
 }
 
 TEST(PlatformCursor, FullScreenPositionsArePixelsOfThePicture) {
-    Surface s = OpenSurface(OS_STYLE_FULLSCREEN, 640, 480);
+    TestSurface s = OpenTestSurface(OS_STYLE_FULLSCREEN, 640, 480);
     ASSERT_NE(s.rc, nullptr);
     for (int x : {0, 1, 319, 320, 639}) ExpectCursorRoundTrip(x, x * 3 / 4, x, x * 3 / 4);
     ExpectCursorRoundTrip(-5, 900, 0, 479);  // the screen ends with the picture

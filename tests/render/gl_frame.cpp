@@ -5,9 +5,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "base/os.h"
+#include "base/view.h"
 #include "platform/glcontext.h"
-#include "platform/os.h"
 #include "platform/window.h"
+#include "render/render.h"
+#include "tests/support/gl_context.h"
 #include "text/font.h"
 
 bool operator==(const Rgba& x, const Rgba& y) { return x.r == y.r && x.g == y.g && x.b == y.b; }
@@ -25,18 +28,17 @@ std::ostream& operator<<(std::ostream& out, const Rgba& colour) {
 }
 
 static std::vector<unsigned char> Captured;
-static int CapturedWidth, CapturedHeight;
+static int CapturedWidth, CapturedHeight, CapturedRowBytes;
 
-// The renderer's present goes through here: the frame is read from the buffer it was drawn into,
-// then handed on to the real platform layer. Linked in with the linker's symbol wrapping.
-extern "C" int __real__Z13OsSwapBuffersP14OsDeviceRecord(OsDeviceContext dc);
-extern "C" int __wrap__Z13OsSwapBuffersP14OsDeviceRecord(OsDeviceContext dc) {
+// The picture last presented, as the real layer kept it for the screenshot read-back: blue, green and
+// red bytes, rows padded to 4 bytes, bottom row first.
+void RenderFrame() {
+    RenderScene();
     CapturedWidth = ViewWidth;
     CapturedHeight = ViewHeight;
-    Captured.assign(static_cast<size_t>(CapturedWidth) * CapturedHeight * 4, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, CapturedWidth, CapturedHeight, GL_RGBA, GL_UNSIGNED_BYTE, Captured.data());
-    return __real__Z13OsSwapBuffersP14OsDeviceRecord(dc);
+    CapturedRowBytes = (CapturedWidth * 3 + 3) & ~3;
+    Captured.assign(static_cast<size_t>(CapturedRowBytes) * CapturedHeight, 0);
+    OsReadFramePixels(0, 0, CapturedWidth, CapturedHeight, Captured.data());
 }
 
 Rgba TextPixel(int x, int y) {
@@ -44,8 +46,8 @@ Rgba TextPixel(int x, int y) {
         ADD_FAILURE() << "pixel (" << x << ", " << y << ") is outside the frame";
         return Clear;
     }
-    const unsigned char* p = &Captured[(static_cast<size_t>(y) * CapturedWidth + x) * 4];
-    return Rgba{p[0], p[1], p[2], p[3]};
+    const unsigned char* p = &Captured[static_cast<size_t>(y) * CapturedRowBytes + static_cast<size_t>(x) * 3];
+    return Rgba{p[2], p[1], p[0], 255};
 }
 
 Rgba Pixel(int x, int y) { return TextPixel(x, CapturedHeight - 1 - y); }
@@ -58,10 +60,6 @@ std::string ReadText(int x, int y, int size, int count, int channel) {
         text += static_cast<char>(value[channel]);
     }
     return text;
-}
-
-static long TestWindowProc(OsWindow window, unsigned message, uintptr_t wParam, intptr_t lParam) {
-    return OsDefWindowProc(window, message, wParam, lParam);
 }
 
 static void Upload(unsigned name, int width, int height, const std::vector<Rgba>& texels) {
@@ -114,19 +112,12 @@ void UseView(int width, int height) {
 
 void OpenTestContext(int width, int height) {
     if (!DeviceContext) {
-        ASSERT_EQ(OsRegisterClass("QuorvaneRenderTest", TestWindowProc), 1);
-        MainWindow = OsCreateWindow("QuorvaneRenderTest", "Render test", OS_STYLE_WINDOWED, 0, 0, width, height);
-        ASSERT_NE(MainWindow, nullptr);
+        const TestSurface surface = OpenTestSurface(OS_STYLE_WINDOWED, width, height);
+        ASSERT_NE(surface.rc, nullptr);
+        MainWindow = surface.window;
+        DeviceContext = surface.dc;
+        RenderContext = surface.rc;
         OsShowWindow(MainWindow, SW_SHOWNORMAL);  // a hidden window's present waits a refresh
-        DeviceContext = OsGetDC(MainWindow);
-        ASSERT_NE(DeviceContext, nullptr);
-        const OsPixelFormatRequest request = {24, 16, 1};
-        const int format = OsChoosePixelFormat(DeviceContext, &request);
-        ASSERT_NE(format, 0);
-        ASSERT_EQ(OsSetPixelFormat(DeviceContext, format), 1);
-        RenderContext = OsCreateContext(DeviceContext);
-        ASSERT_NE(RenderContext, nullptr);
-        ASSERT_EQ(OsMakeCurrent(DeviceContext, RenderContext), 1);
         InitFont("no-such-font.tga");
         glGenTextures(TEXTURE_SET_SIZE, TextureSet);
         glGenTextures(INTRO_SLIDE_COUNT, IntroSlides);

@@ -1,5 +1,5 @@
 // Renderer tests on a real OpenGL context (the real platform layer on SDL's offscreen driver): small
-// textures made here, and the frame as drawn, read back just before it is presented.
+// textures made here, and the frame as drawn, read back after it was presented.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -39,7 +39,9 @@ Rgba SheetTexel(int cell, int highS, int highT);
 // each glyph is a box whose colour names the character.
 void FontCodeTexture();
 
-// The last frame, read back just before it was presented.
+// Draws a frame with RenderScene and keeps the picture it presented.
+void RenderFrame();
+// The last frame, as presented.
 Rgba Pixel(int x, int y);      // view pixel, y downwards from the top
 Rgba TextPixel(int x, int y);  // text coordinates, y upwards from the bottom
 // The characters of a text line: the channel of the glyph centres, size pixels apart.

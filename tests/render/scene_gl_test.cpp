@@ -7,13 +7,14 @@
 #include <functional>
 #include <string>
 
-#include "app/input.h"
-#include "app/intro.h"
+#include "base/keys.h"
+#include "base/os.h"
+#include "base/settings.h"
+#include "base/timer.h"
 #include "game/attract.h"
 #include "game/world.h"
 #include "gl_frame.h"
 #include "platform/glcontext.h"
-#include "platform/os.h"
 #include "render/render.h"
 #include "scene_state.h"
 
@@ -57,7 +58,7 @@ TEST_F(SceneTest, ShipIsCentredAtTwiceShipHalfXWithItsCentreAt460Point8) {
         SCOPED_TRACE("ShipHalfX " + std::to_string(c.shipHalfX));
         ShipHalfX = c.shipHalfX;
         PlayState = c.state;
-        RenderScene();
+        RenderFrame();
         const int middle = (c.firstColumn + c.lastColumn) / 2;
         EXPECT_EQ(Pixel(c.firstColumn, 460), Green);
         EXPECT_EQ(Pixel(c.lastColumn, 460), Green);
@@ -78,7 +79,7 @@ TEST_F(SceneTest, ScoreBarIsFortyPixelsTallAndInFrontOfSpritesAndPowerUps) {
     Aliens[0].kind = 1;
     Aliens[0].x = 300;
     Aliens[0].y = 30;
-    RenderScene();
+    RenderFrame();
     EXPECT_EQ(Pixel(10, 0), Orange);
     EXPECT_EQ(Pixel(10, 39), Orange);
     EXPECT_EQ(Pixel(10, 40), Black);
@@ -93,7 +94,7 @@ TEST_F(SceneTest, PowerUpIsInFrontOfAnExplosionAtTheSamePlace) {
     Texture(TEX_POWERUP_S, Yellow);
     PowerUps[2] = PowerUpSlot{1, POWERUP_PIERCE, 200, 200, 0, 0};
     Explosions[60] = ExplosionSlot{1, 200, 200, 0, 0};
-    RenderScene();
+    RenderFrame();
     EXPECT_EQ(Pixel(200, 200), Yellow);
     EXPECT_EQ(Pixel(175, 190), SheetTexel(0, 0, 1)) << "the explosion around it";
 }
@@ -104,13 +105,13 @@ TEST_F(SceneTest, OverlappingExplosionsBlendTheLaterSlotInFrontUntilTheCounterWr
     Explosions[7] = ExplosionSlot{1, 230, 200, 5, 0};  // at (215, 190): cell 5, low s, high t
     const Rgba earlier = SheetTexel(0, 1, 1);
     const Rgba later = SheetTexel(5, 0, 1);
-    RenderScene();
+    RenderFrame();
     // later + 0.8 x (earlier + 0.8 x black)
     EXPECT_TRUE(Near(Pixel(215, 190), Rgba{later.r, 204, 255, 255}, 2));
     EXPECT_EQ(Pixel(250, 190), SheetTexel(5, 1, 1));
 
     ExplosionDepth = 0.6885f;  // slot 3 at 0.6895, slot 7 wraps to 0.6, behind it
-    RenderScene();
+    RenderFrame();
     EXPECT_EQ(Pixel(215, 190), earlier) << "the later slot is cut off right after the wrap";
     EXPECT_EQ(Pixel(250, 190), SheetTexel(5, 1, 1));
 }
@@ -118,12 +119,12 @@ TEST_F(SceneTest, OverlappingExplosionsBlendTheLaterSlotInFrontUntilTheCounterWr
 TEST_F(SceneTest, ShieldBlendsAgainstTheColourBelowWhileProtected) {
     Texture(TEX_SHIP, Rgba{51, 102, 153, 255});
     Texture(TEX_SHIELD, Rgba{128, 0, 255, 255});
-    RenderScene();
+    RenderFrame();
     EXPECT_EQ(Pixel(320, 460), (Rgba{51, 102, 153, 255}));
 
     Protected = 1;  // also the short protection after a lost life, with no shield power-up
     ShieldActive = 0;
-    RenderScene();
+    RenderFrame();
     // shield x (1 - ship) + ship x (1 - 0.1 x shield alpha)
     EXPECT_TRUE(Near(Pixel(320, 460), Rgba{148, 92, 240, 255}, 2));
 }
@@ -136,7 +137,7 @@ TEST_F(SceneTest, SpriteKindsUseTheirOwnPictures) {
         Texture(alienTexture[kind - 1], colour[kind - 1]);
         Aliens[kind] = AlienSlot{kind, 100.0f * kind, 150, 0, 0, 1, 0};
     }
-    RenderScene();
+    RenderFrame();
     for (int kind = 1; kind <= 3; kind++) EXPECT_EQ(Pixel(100 * kind, 150), colour[kind - 1]) << "alien " << kind;
 
     for (AlienSlot& alien : Aliens) alien = AlienSlot{};
@@ -144,7 +145,7 @@ TEST_F(SceneTest, SpriteKindsUseTheirOwnPictures) {
         Texture(powerUpTexture[kind - 1], colour[kind - 1]);
         PowerUps[kind] = PowerUpSlot{1, kind, 100.0f * kind, 300, 0, 0};
     }
-    RenderScene();
+    RenderFrame();
     for (int kind = 1; kind <= 3; kind++) EXPECT_EQ(Pixel(100 * kind, 300), colour[kind - 1]) << "power-up " << kind;
 }
 
@@ -251,7 +252,7 @@ TEST_F(SceneTest, EachLayerShowsItsPictureTheWayUpOfItsCornerTable) {
         SetUp();
         c.setUp();
         HoldRendererTimers();
-        RenderScene();
+        RenderFrame();
         const int x0 = static_cast<int>(c.left + (c.right - c.left) * 0.25f);
         const int x1 = static_cast<int>(c.left + (c.right - c.left) * 0.75f);
         const int y0 = static_cast<int>(c.top + (c.bottom - c.top) * 0.25f);
@@ -267,7 +268,7 @@ TEST_F(SceneTest, AnimatedSpritesShowTheirSheetCellWithHighTAtTheTop) {
     SheetTexture(TextureSet[TEX_EXPLOSION]);
     Explosions[0] = ExplosionSlot{1, 200, 200, 9, 0};
     PowerUps[1] = PowerUpSlot{1, POWERUP_SHIELD, 400, 200, 12.7f, 0};
-    RenderScene();
+    RenderFrame();
     EXPECT_EQ(Pixel(183, 187), SheetTexel(9, 0, 1));
     EXPECT_EQ(Pixel(216, 187), SheetTexel(9, 1, 1));
     EXPECT_EQ(Pixel(183, 212), SheetTexel(9, 0, 0));
@@ -286,7 +287,7 @@ TEST_F(SceneTest, HitFlashCoversTheViewWithItsFrameMirroredTopToBottom) {
         HitFlash = 1;
         FlashFrame = frame;
         HoldRendererTimers();
-        RenderScene();
+        RenderFrame();
         // The view is the middle half of the cell, t0 at the top; alpha 0.1 over black.
         EXPECT_EQ(Pixel(160, 120), SheetTexel(frame, 0, 0));
         EXPECT_EQ(Pixel(480, 120), SheetTexel(frame, 1, 0));
@@ -304,12 +305,12 @@ TEST_F(SceneTest, IntroSlidesCrossFadeByTheirAlphas) {
     AppMode = MODE_INTRO;
     SlideAlpha1 = 1;
     SlideAlpha2 = 0.5f;
-    RenderScene();
+    RenderFrame();
     // second x 0.5 + first x (1 - 0.5)
     EXPECT_TRUE(Near(Pixel(320, 240), Rgba{128, 0, 128, 255}, 2));
     SlideAlpha1 = 0.25f;
     SlideAlpha2 = 0;
-    RenderScene();
+    RenderFrame();
     EXPECT_TRUE(Near(Pixel(320, 240), Rgba{64, 0, 0, 255}, 2));
 }
 
@@ -323,7 +324,7 @@ TEST_F(SceneTest, FadesDarkenTheBackgroundTitleAndCaptionBand) {
     CaptionTop = 0;
     CaptionBottom = 1;
     HoldRendererTimers();
-    RenderScene();
+    RenderFrame();
     EXPECT_TRUE(Near(Pixel(20, 100), Rgba{100, 100, 100, 255}, 2));
     EXPECT_TRUE(Near(Pixel(250, 240), Rgba{218, 90, 90, 255}, 2)) << "title: 0.5 x red + 0.9 x background";
     EXPECT_TRUE(Near(Pixel(250, 350), Rgba{50, 50, 178, 255}, 2)) << "band: 0.5 x blue + 0.5 x background";
@@ -331,7 +332,7 @@ TEST_F(SceneTest, FadesDarkenTheBackgroundTitleAndCaptionBand) {
     BackgroundFade = -0.5f;  // the fade-out goes below 0: black
     CaptionAlpha = -0.1f;    // a band between pulses shows nothing
     HoldRendererTimers();
-    RenderScene();
+    RenderFrame();
     EXPECT_EQ(Pixel(20, 100), Black);
     EXPECT_EQ(Pixel(250, 240), Black);
     EXPECT_EQ(Pixel(250, 350), Black);
@@ -354,7 +355,7 @@ TEST_F(SceneTest, HighScoreShowingHidesBackgroundTitleStartAndCaptionsOnly) {
     StartAlpha = 1;
     StartFading = 1;
     HoldRendererTimers();
-    RenderScene();
+    RenderFrame();
     EXPECT_EQ(Pixel(20, 100), grey);
     EXPECT_TRUE(Near(Pixel(250, 240), Rgba{255, 54, 54, 255}, 2)) << "title over the background";
     EXPECT_TRUE(Near(Pixel(250, 280), Green, 6)) << "start picture";
@@ -362,7 +363,7 @@ TEST_F(SceneTest, HighScoreShowingHidesBackgroundTitleStartAndCaptionsOnly) {
 
     ShowHiscores = 1;
     HoldRendererTimers();
-    RenderScene();
+    RenderFrame();
     for (int y : {100, 240, 280, 350}) EXPECT_EQ(Pixel(250, y), Black) << "nothing left at y " << y;
     EXPECT_EQ(Pixel(20, 100), Black);
     EXPECT_EQ(Pixel(400, 150), Cyan) << "the alien is still drawn";
@@ -373,7 +374,7 @@ TEST_F(SceneTest, HighScoreShowingHidesBackgroundTitleStartAndCaptionsOnly) {
     HitFlash = 1;
     FlashFrame = 3;
     HoldRendererTimers();
-    RenderScene();
+    RenderFrame();
     EXPECT_EQ(Pixel(20, 100), SheetTexel(3, 0, 0)) << "and the hit flash";
 }
 

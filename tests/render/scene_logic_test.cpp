@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/intro.h"
+#include "base/os.h"
+#include "base/settings.h"
+#include "base/timer.h"
 #include "game/attract.h"
 #include "game/world.h"
 #include "platform/glcontext.h"

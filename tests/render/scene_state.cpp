@@ -1,11 +1,12 @@
 #include "scene_state.h"
 
-#include "app/input.h"
-#include "app/intro.h"
+#include "base/keys.h"
+#include "base/settings.h"
+#include "base/timer.h"
+#include "base/view.h"
 #include "game/attract.h"
 #include "game/hiscores.h"
 #include "game/world.h"
-#include "platform/window.h"
 #include "render/render.h"
 
 void ResetScene() {

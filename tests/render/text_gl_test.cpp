@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/intro.h"
+#include "base/settings.h"
 #include "game/attract.h"
 #include "game/hiscores.h"
 #include "game/world.h"
@@ -47,7 +47,7 @@ TEST_F(FrameTextTest, GameOverPanelShowsTheAccuracyInBoldFrom198And186) {
         SCOPED_TRACE(c.line);
         Kills = c.kills;
         ShotsFired = c.shotsFired;
-        RenderScene();
+        RenderFrame();
         const int length = static_cast<int>(c.line.size());
         EXPECT_EQ(ReadText(198, 186, 12, length, 0), c.line);
         EXPECT_EQ(TextPixel(198, 186), Grey('D'));
@@ -70,7 +70,7 @@ TEST_F(FrameTextTest, GetReadyPanelShowsTheWaveBonusFrom188And183ExceptBeforeThe
     PlayState = PLAY_GET_READY;
     WaveCount = 3;
     WaveBonus = 777;
-    RenderScene();
+    RenderFrame();
     const std::string line = "Destruction bonus 777";
     EXPECT_EQ(ReadText(188, 183, 12, 21, 0), line);
     EXPECT_EQ(TextPixel(188, 183), Grey('D'));
@@ -79,7 +79,7 @@ TEST_F(FrameTextTest, GetReadyPanelShowsTheWaveBonusFrom188And183ExceptBeforeThe
     EXPECT_EQ(TextPixel(188 + 12 * 21, 189), Grey('7'));
 
     WaveCount = 1;
-    RenderScene();
+    RenderFrame();
     EXPECT_EQ(TextPixel(194, 189), Black) << "no bonus line in the first pause";
     EXPECT_EQ(TextPixel(194, 195), magenta) << "only the picture";
 }
@@ -88,7 +88,7 @@ TEST_F(FrameTextTest, NumbersOverTheScoreBarAreYellowWithTheirLowerEdgeAt461) {
     WaveCount = 7;
     Score = 1234;
     Lives = 3;
-    RenderScene();
+    RenderFrame();
     EXPECT_EQ(ReadText(72, 461, 12, 1, 0), "7");
     EXPECT_EQ(ReadText(332, 461, 12, 4, 0), "1234");
     EXPECT_EQ(ReadText(549, 461, 12, 1, 0), "3");
@@ -104,12 +104,12 @@ TEST_F(FrameTextTest, NumbersShowOnEveryGameScreenButNotDuringTheIntro) {
     for (int state : {PLAY_ATTRACT, PLAY_RUNNING, PLAY_GET_READY, PLAY_GAME_OVER}) {
         PlayState = state;
         WaveCount = 0;
-        RenderScene();
+        RenderFrame();
         EXPECT_EQ(ReadText(72, 461, 12, 1, 0) + ReadText(332, 461, 12, 1, 0) + ReadText(549, 461, 12, 1, 0), "003")
             << "state " << state;
     }
     AppMode = MODE_INTRO;
-    RenderScene();
+    RenderFrame();
     EXPECT_EQ(TextPixel(78, 466), Black);
     EXPECT_EQ(TextPixel(338, 466), Black);
     EXPECT_EQ(TextPixel(555, 466), Black);
@@ -129,7 +129,7 @@ TEST_F(FrameTextTest, HighScoreTableRowsAre24PixelsApartInTheirRowColours) {
     SetRow(2, "\\c(99 0 0)A", 777, 50, 4, 2);  // a markup code in a name
     PlayState = PLAY_ATTRACT;
     ShowHiscores = 1;
-    RenderScene();
+    RenderFrame();
 
     EXPECT_EQ(ReadText(60, 395, 16, 10, 2), "PILOT NAME");
     EXPECT_EQ(ReadText(300, 395, 16, 5, 2), "SCORE");
@@ -170,7 +170,7 @@ TEST_F(FrameTextTest, RankColumnShowsItsWordOrTheStoredNumberInAWiderView) {
     for (int row = 1; row <= 15; row++) SetRow(row, "X", 1, 1, 1, ranks[row - 1]);
     ShowHiscores = 1;
     PlayState = PLAY_ATTRACT;
-    RenderScene();
+    RenderFrame();
     EXPECT_EQ(ReadText(637, 515, 20, 4, 2), "RANK");
     for (int row = 1; row <= 15; row++) {
         SCOPED_TRACE("row " + std::to_string(row));

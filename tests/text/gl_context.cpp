@@ -6,28 +6,13 @@
 #include <ostream>
 
 #include "glyph_recorder.h"
-#include "platform/os.h"
-
-static long TestWindowProc(OsWindow window, unsigned message, uintptr_t wParam, intptr_t lParam) {
-    return OsDefWindowProc(window, message, wParam, lParam);
-}
+#include "tests/support/gl_context.h"
 
 void OpenTextContext() {
     static OsRenderContext context = nullptr;
     if (context == nullptr) {
-        ASSERT_EQ(OsRegisterClass("QuorvaneTextTest", TestWindowProc), 1);
-        OsWindow window = OsCreateWindow("QuorvaneTextTest", "Text test", OS_STYLE_WINDOWED, 0, 0,
-                                         ContextWidth, ContextHeight);
-        ASSERT_NE(window, nullptr);
-        OsDeviceContext dc = OsGetDC(window);
-        ASSERT_NE(dc, nullptr);
-        const OsPixelFormatRequest request = {24, 16, 1};
-        const int format = OsChoosePixelFormat(dc, &request);
-        ASSERT_NE(format, 0);
-        ASSERT_EQ(OsSetPixelFormat(dc, format), 1);
-        context = OsCreateContext(dc);
+        context = OpenTestSurface(OS_STYLE_WINDOWED, ContextWidth, ContextHeight).rc;
         ASSERT_NE(context, nullptr);
-        ASSERT_EQ(OsMakeCurrent(dc, context), 1);
     }
     ForwardToGL = 1;
     glViewport(0, 0, ContextWidth, ContextHeight);

@@ -1,9 +1,10 @@
-// Link-time wrappers (-Wl,--wrap) of the glyph drawing and the scissor box called by the layout.
+// Records the glyphs and scissor boxes the layout sends to TextOutput.
 #include "glyph_recorder.h"
 
 #include <GL/gl.h>
 
 #include "text/font.h"
+#include "text/print.h"
 
 std::vector<RecordedGlyph> RecordedGlyphs;
 std::vector<RecordedScissor> RecordedScissors;
@@ -20,17 +21,18 @@ std::string RecordedCodes() {
     return codes;
 }
 
-// DrawGlyph(unsigned char, int, int, int)
-extern "C" void __real__Z9DrawGlyphhiii(unsigned char code, int x, int y, int size);
-extern "C" void __wrap__Z9DrawGlyphhiii(unsigned char code, int x, int y, int size) {
+// The layout's output while the recorder is linked in: every glyph and box is kept, and handed on to
+// the GL when a context is open.
+static void RecordGlyph(unsigned char code, int x, int y, int size) {
     RecordedGlyph glyph = {code, x, y, size, {0, 0, 0, 0}, TextState.TextBold, TextState.TextItalic};
     for (int i = 0; i < 4; ++i) glyph.color[i] = TextState.TextColor[i];
     RecordedGlyphs.push_back(glyph);
-    if (ForwardToGL) __real__Z9DrawGlyphhiii(code, x, y, size);
+    if (ForwardToGL) DrawGlyph(code, x, y, size);
 }
 
-extern "C" void __real_glScissor(GLint x, GLint y, GLsizei width, GLsizei height);
-extern "C" void __wrap_glScissor(GLint x, GLint y, GLsizei width, GLsizei height) {
+static void RecordScissor(int x, int y, int width, int height) {
     RecordedScissors.push_back(RecordedScissor{x, y, width, height});
-    if (ForwardToGL) __real_glScissor(x, y, width, height);
+    if (ForwardToGL) glScissor(x, y, width, height);
 }
+
+[[maybe_unused]] static const int RecorderInstalled = (TextOutput = TextOutputRecord{RecordGlyph, RecordScissor}, 1);

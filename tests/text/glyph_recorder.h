@@ -1,6 +1,6 @@
-// Records what the text layout draws: every DrawGlyph call made by the layout (with the text settings
-// in force at that moment) and every scissor box, through link-time wrappers of DrawGlyph and
-// glScissor. The real routines are called too when a GL context is open.
+// Records what the text layout draws: every glyph it sends to TextOutput (with the text settings in
+// force at that moment) and every scissor box. Linked in, it takes TextOutput over; DrawGlyph and
+// glScissor are called too when a GL context is open.
 #pragma once
 
 #include <string>
@@ -19,7 +19,7 @@ struct RecordedScissor {
 
 extern std::vector<RecordedGlyph> RecordedGlyphs;
 extern std::vector<RecordedScissor> RecordedScissors;
-extern int ForwardToGL;  // 1: the wrappers also call the real DrawGlyph and glScissor
+extern int ForwardToGL;  // 1: the recorder also calls DrawGlyph and glScissor
 
 void ClearRecording();
 std::string RecordedCodes();  // the characters drawn, in order

@@ -6,18 +6,18 @@
 
 #include <cstdio>
 
-#include "app/input.h"
-#include "app/intro.h"
-#include "app/startup.h"
+#include "app/mainwindow.h"
+#include "base/keys.h"
+#include "base/os.h"
+#include "base/settings.h"
+#include "base/view.h"
 #include "game/attract.h"
 #include "game/hiscores.h"
 #include "game/waves.h"
 #include "game/world.h"
 #include "platform/bitmap.h"
 #include "platform/glcontext.h"
-#include "platform/os.h"
 #include "platform/screenshot.h"
-#include "platform/window.h"
 #include "render/render.h"
 
 // One frame to draw: its name and the state it shows.

@@ -1,7 +1,7 @@
 // Step timers on the virtual clock.
 #include <gtest/gtest.h>
 
-#include "app/timer.h"
+#include "base/timer.h"
 #include "platform/os_virtual.h"
 
 namespace {

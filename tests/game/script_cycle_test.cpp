@@ -9,14 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "app/startup.h"
-
 #include "audio/fsound_record.h"
+#include "base/os.h"
+#include "base/view.h"
 #include "game/attract.h"
 #include "game/world.h"
-#include "platform/os.h"
 #include "platform/os_virtual.h"
-#include "tests/attract/attract_fixture.h"
+#include "tests/game/attract_fixture.h"
 
 namespace {
 

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/startup.h"
+#include "app/mainwindow.h"
+#include "app/opengl.h"
+#include "base/os.h"
+#include "base/settings.h"
 #include "platform/glcontext.h"
 #include "platform/os_virtual.h"
 #include "platform/window.h"

@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "app/intro.h"
+#include "base/settings.h"
 #include "platform/os_virtual.h"
-#include "tests/attract/attract_fixture.h"
+#include "tests/app/intro_fixture.h"
 
-TEST_F(AttractTest, IntroFadesLastTwentyFramesBelowTwentyFramesASecond) {
+TEST_F(IntroTest, IntroFadesLastTwentyFramesBelowTwentyFramesASecond) {
     VirtualSetTick(5000);
     IntroRun run = RunIntro(60);
 

@@ -4,31 +4,23 @@
 #include <gtest/gtest.h>
 
 #include "app/intro.h"
+#include "base/settings.h"
 #include "platform/glcontext.h"
 #include "platform/os_virtual.h"
-#include "tests/attract/attract_fixture.h"
+#include "tests/app/intro_fixture.h"
 
-// This program's stand-in for the one OpenGL call the intro makes (there is no context here): it
-// records what the intro asked to be deleted and when.
-static int DeleteCalls = 0;
-static GLsizei DeletedCount = 0;
-static const GLuint* DeletedNames = nullptr;
-static IntroPhaseKind PhaseAtDelete = INTRO_FADE_IN;
-
-extern "C" void GLAPIENTRY glDeleteTextures(GLsizei count, const GLuint* names) {
-    DeleteCalls++;
-    DeletedCount = count;
-    DeletedNames = names;
-    PhaseAtDelete = IntroPhase;
-}
-
-TEST_F(AttractTest, IntroFadesHoldsAndHandsOverToTheGameAfterEightSeconds) {
+TEST_F(IntroTest, IntroFadesHoldsAndHandsOverToTheGameAfterEightSeconds) {
     VirtualSetTick(123456);
     // The first frame is drawn before the first intro step: both slides are black.
     EXPECT_EQ(AppMode, MODE_INTRO);
     EXPECT_EQ(IntroPhase, INTRO_FADE_IN);
     EXPECT_EQ(SlideAlpha1, 0.0f);
     EXPECT_EQ(SlideAlpha2, 0.0f);
+    // Two slide textures in the test's own context, which the intro frees as it hands over.
+    glGenTextures(INTRO_SLIDE_COUNT, IntroSlides);
+    for (unsigned name : IntroSlides) glBindTexture(GL_TEXTURE_2D, name);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    ASSERT_TRUE(glIsTexture(IntroSlides[0]) && glIsTexture(IntroSlides[1]));
 
     IntroRun run = RunIntro(1);
 
@@ -60,9 +52,23 @@ TEST_F(AttractTest, IntroFadesHoldsAndHandsOverToTheGameAfterEightSeconds) {
     EXPECT_EQ(IntroPhase, INTRO_DONE);
     EXPECT_LT(SlideAlpha1, 0.0f);
     EXPECT_LT(SlideAlpha2, 0.0f);
-    // Both slide textures are freed, once, as the intro ends.
-    EXPECT_EQ(DeleteCalls, 1);
-    EXPECT_EQ(DeletedCount, 2);
-    EXPECT_EQ(DeletedNames, IntroSlides);
-    EXPECT_EQ(PhaseAtDelete, INTRO_DONE);
+    // Both slide textures are freed as the intro ends.
+    EXPECT_FALSE(glIsTexture(IntroSlides[0]));
+    EXPECT_FALSE(glIsTexture(IntroSlides[1]));
+}
+
+TEST_F(IntroTest, SlidesAreFreedInTheStepThatHandsOver) {
+    glGenTextures(INTRO_SLIDE_COUNT, IntroSlides);
+    for (unsigned name : IntroSlides) glBindTexture(GL_TEXTURE_2D, name);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    int steps = 0;
+    while (AppMode == MODE_INTRO && steps < 20000) {
+        ASSERT_TRUE(glIsTexture(IntroSlides[0]) && glIsTexture(IntroSlides[1])) << "step " << steps;
+        IntroStep();
+        steps++;
+        VirtualAdvance(1);
+    }
+    EXPECT_EQ(IntroPhase, INTRO_DONE);
+    EXPECT_FALSE(glIsTexture(IntroSlides[0]));
+    EXPECT_FALSE(glIsTexture(IntroSlides[1]));
 }

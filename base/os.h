@@ -1,6 +1,7 @@
-// The operating-system layer: clock, input, messages, dialogs, desktop and display modes, the window,
-// and the OpenGL surface. Two implementations exist, chosen at link time: the real one on SDL2
-// (os_sdl.cpp) and a virtual one for tests (os_virtual.cpp). Nothing above this layer calls SDL or X11.
+// The operating-system interface: clock, input, messages, dialogs, desktop and display modes, the
+// window, and the OpenGL surface. Two implementations exist, chosen at link time: the real one on
+// SDL2 (platform/os_sdl_*.cpp) and a virtual one for tests (platform/os_virtual.cpp). Nothing else
+// calls SDL or X11.
 #pragma once
 
 #include <cstdint>

@@ -6,15 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "app/intro.h"
-#include "app/startup.h"
+#include "app/mainwindow.h"
 #include "audio/fsound_record.h"
+#include "base/os.h"
+#include "base/settings.h"
+#include "base/view.h"
 #include "platform/glcontext.h"
 #include "platform/os_virtual.h"
 #include "platform/window.h"
 
 // What the program looked like when the sound library was closed and when the quit message was
-// posted: the two ends of the close. Linked in with the linker's symbol wrapping.
+// posted: the two ends of the close, seen through the recording and virtual layers' callbacks.
 struct CloseMoment {
     int seen;
     int running;
@@ -28,16 +30,6 @@ static CloseMoment Now() {
                        VirtualTrace().size()};
 }
 
-extern "C" void __real__Z12FSOUND_Closev();
-extern "C" void __wrap__Z12FSOUND_Closev() {
-    AtSoundClose = Now();
-    __real__Z12FSOUND_Closev();
-}
-extern "C" void __real__Z17OsPostQuitMessagei(int code);
-extern "C" void __wrap__Z17OsPostQuitMessagei(int code) {
-    AtQuit = Now();
-    __real__Z17OsPostQuitMessagei(code);
-}
 
 namespace {
 
@@ -104,6 +96,8 @@ protected:
         FullScreen = 1;
         Running = 1;
         AtSoundClose = AtQuit = CloseMoment{};
+        FsoundOnClose([] { AtSoundClose = Now(); });
+        VirtualOnQuit([](int) { AtQuit = Now(); });
     }
     // A window made the way the start-up makes it.
     void Create(int fullScreen) {

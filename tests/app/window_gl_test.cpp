@@ -12,8 +12,10 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "app/intro.h"
-#include "app/startup.h"
+#include "app/mainwindow.h"
+#include "base/os.h"
+#include "base/settings.h"
+#include "base/view.h"
 #include "platform/glcontext.h"
 #include "platform/screenshot.h"
 #include "platform/window.h"

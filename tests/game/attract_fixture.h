@@ -1,6 +1,6 @@
-// Test support for the intro and the attract script: a 640 x 480 view with the ship held at the
-// centre (the cursor is kept at x 320 on the attract screen), the virtual clock, recorded sound with
-// the laser and explosion samples loaded, and everything they touch put back after each test.
+// Test support for the attract script: a 640 x 480 view with the ship held at the centre (the cursor
+// is kept at x 320 on the attract screen), the virtual clock, recorded sound with the laser and
+// explosion samples loaded, and the world and the script at their start values for each test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/intro.h"
 
 class AttractTest : public ::testing::Test {
 protected:
@@ -18,17 +17,6 @@ protected:
 };
 
 std::vector<std::string> PlayedSamples();  // files of the samples played since the test began
-
-// What the intro did, phase by phase, when stepped once per frame.
-struct IntroRun {
-    uint32_t phaseStart[INTRO_DONE + 1];              // ms after the first step at which each phase began
-    std::vector<uint32_t> fadeSteps[INTRO_DONE + 1];  // ms into the phase of each change of a slide alpha
-    float alpha1AtEnd[INTRO_DONE + 1];                // SlideAlpha1 when the phase ended
-    float alpha2AtEnd[INTRO_DONE + 1];                // SlideAlpha2 when the phase ended
-    int frames;                                       // intro steps made until the game took over
-};
-
-IntroRun RunIntro(uint32_t frameMs);  // one intro step per frame of frameMs until AppMode is MODE_GAME
 
 // What one step of the attract script did, from the pass in which it began to the pass in which the
 // script left it.

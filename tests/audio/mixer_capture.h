@@ -1,9 +1,9 @@
-// Test-only companion of the SDL_mixer sound layer: keeps a copy of everything the mixer outputs
+// Test support for the SDL_mixer sound layer: keeps a copy of everything the mixer outputs
 // (interleaved 16-bit stereo frames at the mixing rate) so that tests can measure what is heard.
-// Included by tests only; the game never installs it.
+// The game never installs it.
 #pragma once
 
-#include <SDL_mixer.h>
+#include <SDL2/SDL_mixer.h>
 
 #include <atomic>
 #include <cstddef>

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/input.h"
+#include "base/os.h"
 #include "platform/os_virtual.h"
 #include "platform/screenshot.h"
 

@@ -1,8 +1,10 @@
 // Player input: key levels, the pause toggle with its repeat and cursor restore, and the steering.
 #include <gtest/gtest.h>
 
+#include "app/gamestep.h"
 #include "app/input.h"
-#include "app/mainloop.h"
+#include "base/keys.h"
+#include "base/os.h"
 #include "game/world.h"
 #include "platform/os_virtual.h"
 #include "tests/game/world_reset.h"
@@ -12,7 +14,7 @@ namespace {
 class InputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetWorld();
+        ResetTestWorld();
         PlayState = PLAY_RUNNING;
         NeedWave = 0;
     }
@@ -35,7 +37,7 @@ TEST_F(InputTest, KeysAreReadAsLevels) {
 // A short press pauses; a second one more than 100 ms later resumes with the cursor where it was.
 TEST_F(InputTest, PauseAndResumePutTheCursorBack) {
     for (int key : {VK_PAUSE, VK_F10}) {
-        ResetWorld();
+        ResetTestWorld();
         PlayState = PLAY_RUNNING;
         NeedWave = 0;
         VirtualSetCursor(401, 222);
@@ -69,7 +71,7 @@ TEST_F(InputTest, AHeldPauseKeyTogglesEveryHundredMilliseconds) {
         int toggles;
     };
     for (const Case& c : {Case{90, 1}, Case{100, 2}, Case{995, 10}, Case{1000, 11}}) {
-        ResetWorld();
+        ResetTestWorld();
         PlayState = PLAY_RUNNING;
         NeedWave = 0;
         VirtualSetTick(StartTick + 100);

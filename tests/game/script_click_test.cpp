@@ -2,11 +2,11 @@
 // the attract screen returns the script leaves the table at once and fades in from 1.0 in one step.
 #include <gtest/gtest.h>
 
+#include "base/os.h"
 #include "game/attract.h"
 #include "game/world.h"
-#include "platform/os.h"
 #include "platform/os_virtual.h"
-#include "tests/attract/attract_fixture.h"
+#include "tests/game/attract_fixture.h"
 
 TEST_F(AttractTest, ClickDuringTheTableLeavesItAtOnceWhenTheAttractScreenReturns) {
     VirtualSetTick(1000);
