@@ -1,19 +1,40 @@
 #!/bin/sh
-# Sets up a Debian 12 machine for Quorvane, builds it, and plays it or runs every test.
-#   tools/dev.sh play   install what is missing, build, start the game
-#   tools/dev.sh test   install what is missing, build, run every test: the plain build, the same
-#                       tests built with sanitizers, and a short run of every fuzz target
-#   tools/dev.sh web    install what is missing, build the web page into build-web/ (the data made
-#                       by the native generator in build/); "web test" also plays it in headless
-#                       Chromium and compares its frames with the native renderer's
-# Runs as root or through sudo. Builds into build/, build-lto/, build-sanitize/, build-fuzz/ and build-web/.
+# Sets up a Debian 12 machine for Quorvane, builds it, and plays it, runs every test or packages it.
+#   tools/dev.sh play      install what building and running the game needs, build, start the game
+#   tools/dev.sh test      install what the tests need too, check the include directions, build,
+#                          run every test: the plain build (warnings as errors), the plain suite
+#                          built with clang for release with link-time optimisation, the same tests
+#                          built with sanitizers, and a short run of every fuzz target
+#   tools/dev.sh package   build the Debian package build-deb/quorvane_<version>_<arch>.deb
+#   tools/dev.sh web       install what the web page needs, build it into build-web/ (the data made by
+#                          the native generator in build/); "web test" also installs what its tests
+#                          need and plays the page in headless Chromium, checks its command line, and
+#                          compares its frames with the native renderer's
+# Runs as the user: only apt-get is run as root (through sudo, which asks), and only when a package
+# is missing; the list is shown first. Started through sudo, it installs and then builds as the user
+# who called sudo, so the build folders stay theirs. Builds into build/ (and build-clang/,
+# build-sanitize/, build-fuzz/, build-deb/, build-web/); a folder configured earlier keeps its generator.
 set -eu
 
-cd "$(dirname "$0")/.."
+script=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
+cd "$(dirname "$script")/.."
 
-BUILD_PACKAGES="g++ cmake ninja-build pkg-config libsdl2-dev libsdl2-mixer-dev libglu1-mesa-dev
-libgl1-mesa-dri libegl-mesa0 libmp3lame-dev libmpg123-dev libgtest-dev libgmock-dev libbenchmark-dev"
-TEST_PACKAGES="xvfb xdotool xfonts-base x11-utils imagemagick python3 clang libclang-rt-14-dev"
+# Building and running the game: compiler, build tools, SDL2, SDL2_mixer, OpenGL, and the MP3 encoder
+# of the data generator.
+PLAY_PACKAGES="g++ cmake ninja-build pkg-config libsdl2-dev libsdl2-mixer-dev libglu1-mesa-dev
+libgl1-mesa-dri libmp3lame-dev"
+# The tests on top: GoogleTest, Google Benchmark, the offscreen GL driver, the MP3 decoder of the data
+# tests, the X server and input tools of the end-to-end runs, clang for its build and the fuzzers,
+# the validators of the installed files (groff for the manual page) and the Debian packaging tools.
+TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev libegl-mesa0 libmpg123-dev xvfb xdotool xfonts-base
+x11-utils imagemagick python3 clang libclang-rt-14-dev desktop-file-utils appstream groff-base dpkg-dev file"
+# The Debian package on top of the game's: dpkg-shlibdeps finds the libraries' packages, in the
+# programs that file picks out.
+PACKAGE_PACKAGES="dpkg-dev file"
+# The web page: emscripten (with binaryen and Node.js); its tests: headless Chromium, its WebDriver and
+# Selenium for Debian's Python.
+WEB_PACKAGES="emscripten"
+WEB_TEST_PACKAGES="chromium chromium-driver python3-selenium"
 
 install_missing() {
     missing=""
@@ -25,77 +46,129 @@ install_missing() {
         esac
     done
     [ -z "$missing" ] && return 0
-    echo "Installing:$missing"
+    echo "These packages are missing and will be installed with apt-get:$missing"
     if [ "$(id -u)" -eq 0 ]; then
-        run_as_root=""
+        as_root=""
     elif command -v sudo >/dev/null 2>&1; then
-        run_as_root="sudo"
+        echo "apt-get needs root: sudo will ask for your password."
+        as_root="sudo"
     else
-        echo "These packages are missing and neither root nor sudo is available:$missing" >&2
+        echo "Neither root nor sudo is available: ask your administrator to install them with" >&2
+        echo "  apt-get install$missing" >&2
         exit 1
     fi
-    $run_as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    $as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
     # shellcheck disable=SC2086
-    $run_as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing
+    $as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing
 }
 
-build() {
+# Started through sudo by someone else: after the packages, go on as that user.
+continue_as_user() {
+    if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ]; then
+        echo "Building as $SUDO_USER, who started this through sudo."
+        exec sudo -H -u "$SUDO_USER" -- sh "$script" "$@"
+    fi
+}
+
+# configure DIR CMAKE-OPTIONS...: with Ninja, unless DIR was configured before (its generator stays).
+configure() {
     dir=$1
     shift
-    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-    cmake --build "$dir"
+    if [ -e "$dir" ] && [ ! -w "$dir" ]; then
+        echo "$dir/ belongs to $(stat -c %U "$dir") and cannot be written (made by an earlier run as root?)." >&2
+        echo "Remove it with 'sudo rm -rf $dir' and run this again." >&2
+        exit 1
+    fi
+    if [ -f "$dir/CMakeCache.txt" ]; then
+        cmake -S . -B "$dir" "$@" >/dev/null
+    else
+        cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+    fi
 }
 
-case "${1:-}" in
+# build DIR CMAKE-OPTIONS...: configures and builds everything.
+build() {
+    configure "$@"
+    cmake --build "$1" --parallel "$(nproc)"
+}
+
+command=${1:-}
+[ $# -gt 0 ] && shift
+case "$command" in
     play)
         # shellcheck disable=SC2086
-        install_missing $BUILD_PACKAGES
-        build build -DQUORVANE_TESTS=OFF
+        install_missing $PLAY_PACKAGES
+        continue_as_user play "$@"
+        build build -DQUORVANE_TESTS=OFF -DQUORVANE_WERROR=OFF
         if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
             echo "No display found (DISPLAY and WAYLAND_DISPLAY are unset): the game was built in build/ but" >&2
-            echo "needs a graphical desktop to start. Run 'cd build && ./quorvane' from a desktop session." >&2
+            echo "needs a graphical desktop to start. Run 'build/quorvane' from a desktop session." >&2
             exit 1
         fi
-        shift
         cd build && exec ./quorvane "$@"
         ;;
     test)
         # shellcheck disable=SC2086
-        install_missing $BUILD_PACKAGES $TEST_PACKAGES
+        install_missing $PLAY_PACKAGES $TEST_PACKAGES
+        continue_as_user test "$@"
         jobs=$(nproc)
         echo "== Check that every include points down the layers"
         python3 tools/check_includes.py
 
         echo "== Build and test"
-        build build -DQUORVANE_TESTS=ON
+        build build -DQUORVANE_TESTS=ON -DQUORVANE_WERROR=ON
         # The damaged-data run looks for sanitizer reports, so it runs in the sanitizer build only.
         ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600 -E '^damaged_data$'
 
-        echo "== Build and test with link-time optimisation"
-        build build-lto -DQUORVANE_TESTS=ON -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON
-        ctest --test-dir build-lto --output-on-failure -j "$jobs" --timeout 600 -E '^damaged_data$'
+        echo "== Build with clang, optimised for release with link-time optimisation, and test"
+        # The whole game played end to end is left to the two other builds, for time.
+        CXX=clang++ build build-clang -DCMAKE_BUILD_TYPE=Release -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON \
+            -DQUORVANE_TESTS=ON -DQUORVANE_WERROR=ON
+        ctest --test-dir build-clang --output-on-failure -j "$jobs" --timeout 600 -E '^(damaged_data|e2e_play)$'
 
         echo "== Build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
-        build build-sanitize -DQUORVANE_TESTS=ON -DQUORVANE_SANITIZE=ON
+        build build-sanitize -DQUORVANE_TESTS=ON -DQUORVANE_WERROR=ON -DQUORVANE_SANITIZE=ON
         ASAN_OPTIONS=detect_leaks=1 \
         LSAN_OPTIONS=suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0 \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
             ctest --test-dir build-sanitize --output-on-failure -j "$jobs" --timeout 900
 
         echo "== Fuzz each reader of outside input for a short while"
-        CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQUORVANE_TESTS=ON -DQUORVANE_FUZZ=ON >/dev/null
-        cmake --build build-fuzz --target quorvane_fuzz
+        CXX=clang++ configure build-fuzz -DQUORVANE_TESTS=ON -DQUORVANE_WERROR=ON -DQUORVANE_FUZZ=ON
+        cmake --build build-fuzz --parallel "$jobs" --target quorvane_fuzz
         tests/fuzz/run.sh build-fuzz "${QUORVANE_FUZZ_SECONDS:-10}"
         ;;
-    web)
+    package)
         # shellcheck disable=SC2086
-        install_missing $BUILD_PACKAGES emscripten chromium chromium-driver python3-selenium imagemagick
-        # The data, and the native half of the frame comparison.
-        cmake -S . -B build -G Ninja -DQUORVANE_TESTS=ON >/dev/null
-        cmake --build build --target quorvane_data web_frame_scenes
-        emcmake cmake -S . -B build-web -G Ninja -DQUORVANE_DATA_DIR="$PWD/build/data" >/dev/null
-        cmake --build build-web
-        if [ "${2:-}" = test ]; then
+        install_missing $PLAY_PACKAGES $PACKAGE_PACKAGES
+        continue_as_user package "$@"
+        # Debian's games layout: the program in /usr/games, the data in /usr/share/games/quorvane.
+        build build-deb -DCMAKE_BUILD_TYPE=Release -DQUORVANE_TESTS=OFF -DQUORVANE_WERROR=OFF \
+            -DQUORVANE_INSTALL_BINDIR=games
+        (cd build-deb && cpack -G DEB)
+        ;;
+    web)
+        # The page: emscripten, with the data from the native build. Its tests: what the native tests
+        # need (the native half of the frame comparison is built there), headless Chromium with its
+        # WebDriver and Selenium, and ImageMagick to read the pictures.
+        if [ "${1:-}" = test ]; then
+            # shellcheck disable=SC2086
+            install_missing $PLAY_PACKAGES $TEST_PACKAGES $WEB_PACKAGES $WEB_TEST_PACKAGES
+            continue_as_user web "$@"
+            configure build -DQUORVANE_TESTS=ON -DQUORVANE_WERROR=ON
+            cmake --build build --parallel "$(nproc)" --target quorvane_data web_frame_scenes
+        else
+            # shellcheck disable=SC2086
+            install_missing $PLAY_PACKAGES $WEB_PACKAGES
+            continue_as_user web "$@"
+            configure build -DQUORVANE_TESTS=OFF -DQUORVANE_WERROR=OFF
+            cmake --build build --parallel "$(nproc)" --target quorvane_data
+        fi
+        if [ ! -f build-web/CMakeCache.txt ]; then
+            emcmake cmake -S . -B build-web -G Ninja -DQUORVANE_DATA_DIR="$PWD/build/data" -DQUORVANE_WERROR=ON >/dev/null
+        fi
+        cmake --build build-web --parallel "$(nproc)"
+        if [ "${1:-}" = test ]; then
             ctest --test-dir build-web --output-on-failure -j 2 --timeout 300
         else
             echo "Built build-web/quorvane.html. Serve it and open http://127.0.0.1:8000/quorvane.html:"
@@ -103,7 +176,7 @@ case "${1:-}" in
         fi
         ;;
     *)
-        echo "usage: tools/dev.sh play|test|web [test]" >&2
+        echo "usage: tools/dev.sh play|test|package|web [test]" >&2
         exit 2
         ;;
 esac

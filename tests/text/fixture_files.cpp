@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -39,7 +40,9 @@ std::string WriteFixture(const std::string& name, const Bytes& bytes) {
 }
 
 Bytes BmpFile(int width, int height, const Bytes& pixelBytes, uint32_t pixelOffset) {
-    Bytes bytes(54, 0);
+    // The whole file is sized at once and filled in place (GCC 12 at -O3 sees a false bounds fault
+    // in a growing insert here).
+    Bytes bytes(54 + pixelBytes.size(), 0);
     bytes[0] = 'B';
     bytes[1] = 'M';
     Put32(bytes, 2, static_cast<uint32_t>(54 + pixelBytes.size()));
@@ -49,21 +52,21 @@ Bytes BmpFile(int width, int height, const Bytes& pixelBytes, uint32_t pixelOffs
     Put32(bytes, 22, static_cast<uint32_t>(height));
     Put16(bytes, 26, 1);
     Put16(bytes, 28, 24);
-    bytes.insert(bytes.end(), pixelBytes.begin(), pixelBytes.end());
+    std::copy(pixelBytes.begin(), pixelBytes.end(), bytes.begin() + 54);
     return bytes;
 }
 
 Bytes TgaFile(int colorMapType, int imageType, int width, int height, int bitsPerPixel,
               const Bytes& pixelBytes, const Bytes& imageId) {
-    Bytes bytes(18, 0);
+    Bytes bytes(18 + imageId.size() + pixelBytes.size(), 0);
     bytes[0] = static_cast<uint8_t>(imageId.size());
     bytes[1] = static_cast<uint8_t>(colorMapType);
     bytes[2] = static_cast<uint8_t>(imageType);
     Put16(bytes, 12, static_cast<uint32_t>(width));
     Put16(bytes, 14, static_cast<uint32_t>(height));
     bytes[16] = static_cast<uint8_t>(bitsPerPixel);
-    bytes.insert(bytes.end(), imageId.begin(), imageId.end());
-    bytes.insert(bytes.end(), pixelBytes.begin(), pixelBytes.end());
+    const auto idEnd = std::copy(imageId.begin(), imageId.end(), bytes.begin() + 18);
+    std::copy(pixelBytes.begin(), pixelBytes.end(), idEnd);
     return bytes;
 }
 
