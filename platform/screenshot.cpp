@@ -37,7 +37,9 @@ static void Put32(unsigned char* at, uint32_t value) {
 int WriteBitmapFile(const char* path, const unsigned char* pixels, int width, int height) {
     FILE* file = std::fopen(path, "wb");
     if (!file) return -1;
-    const uint32_t imageSize = static_cast<uint32_t>(width) * static_cast<uint32_t>(height) * 3;
+    const size_t pixelBytes = static_cast<size_t>(width) * 3;
+    const size_t rowBytes = (pixelBytes + 3) & ~static_cast<size_t>(3);
+    const uint32_t imageSize = static_cast<uint32_t>(rowBytes) * static_cast<uint32_t>(height);
     unsigned char header[BMP_HEADER_SIZE] = {'B', 'M'};
     Put32(header + 2, imageSize + BMP_HEADER_SIZE);
     Put32(header + 10, BMP_HEADER_SIZE);
@@ -47,8 +49,12 @@ int WriteBitmapFile(const char* path, const unsigned char* pixels, int width, in
     Put16(header + 26, 1);
     Put16(header + 28, 24);
     Put32(header + 34, imageSize);
-    const int written = std::fwrite(header, 1, sizeof header, file) == sizeof header &&
-                        std::fwrite(pixels, 1, imageSize, file) == imageSize;
+    int written = std::fwrite(header, 1, sizeof header, file) == sizeof header;
+    static const unsigned char padding[3] = {0, 0, 0};
+    for (int row = 0; written && row < height; row++) {
+        written = std::fwrite(pixels + static_cast<size_t>(row) * rowBytes, 1, pixelBytes, file) == pixelBytes &&
+                  std::fwrite(padding, 1, rowBytes - pixelBytes, file) == rowBytes - pixelBytes;
+    }
     // A file that could not be written whole (a full disk) is removed, so its number stays free.
     if (std::fclose(file) != 0 || !written) {
         std::remove(path);

@@ -28,14 +28,14 @@ static void DrawGameNumbers() {
     }
 }
 
-// The column labels in white; each label is its own format ("%%" prints the percent sign).
+// The column labels in white.
 static void DrawTableHeader() {
-    static const char* const label[5] = {"PILOT NAME", "SCORE", "%%", "LVL", "RANK"};
+    static const char* const label[5] = {"PILOT NAME", "SCORE", "%", "LVL", "RANK"};
     static const int x[5] = {60, 300, 478, 545, 637};
     for (int i = 0; i < 5; i++) {
         SetTextSize(ViewHeight / 30);
         SetTextColor(1, 1, 1);
-        PrintText(x[i], ViewHeight - 85, label[i]);
+        PrintText(x[i], ViewHeight - 85, "%s", label[i]);
     }
 }
 

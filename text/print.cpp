@@ -3,8 +3,10 @@
 
 #include <GL/gl.h>
 
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "text/font.h"
@@ -101,21 +103,36 @@ int ParseEscape(const char* text, int* penX, int* penY) {
     return step;
 }
 
-// Reads the numbers with scanf rules ("(" right after the letter, optional blanks, signed decimals);
-// everything up to the first ")" belongs to the code. A code whose numbers cannot all be read, or
+// The numbers of a code as "(%d %d ...)" reads them: "(" right after the letter, then signed
+// decimals, each after optional blanks; but each clamped to the int range, where "%d" leaves a number
+// too long for an int undefined. Returns how many were read.
+static int ReadCodeNumbers(const char* text, int* numbers, int count) {
+    if (*text != '(') return 0;
+    const char* here = text + 1;
+    for (int i = 0; i < count; i++) {
+        char* end = nullptr;
+        const long value = std::strtol(here, &end, 10);
+        if (end == here) return i;
+        numbers[i] = value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
+        here = end;
+    }
+    return count;
+}
+
+// Everything up to the first ")" belongs to the code. A code whose numbers cannot all be read, or
 // that has no ")" before the end of the text, changes nothing.
 int ParseColorCode(const char* letter) {
     const char* close = std::strchr(letter + 1, ')');
     if (close == nullptr) return -1;
     const float k = 1.0f / 255;
-    int r = 0, g = 0, b = 0, a = 0;
+    int n[4] = {0, 0, 0, 0};  // red, green, blue, alpha
     if (*letter == 'c') {
-        if (std::sscanf(letter + 1, "(%d %d %d)", &r, &g, &b) < 3) return -1;
-        SetTextColor(static_cast<float>(r) * k, static_cast<float>(g) * k, static_cast<float>(b) * k);
+        if (ReadCodeNumbers(letter + 1, n, 3) < 3) return -1;
+        SetTextColor(static_cast<float>(n[0]) * k, static_cast<float>(n[1]) * k, static_cast<float>(n[2]) * k);
     } else {
-        if (std::sscanf(letter + 1, "(%d %d %d %d)", &r, &g, &b, &a) < 4) return -1;
-        SetTextColorAlpha(static_cast<float>(r) * k, static_cast<float>(g) * k, static_cast<float>(b) * k,
-                          static_cast<float>(a) * k);
+        if (ReadCodeNumbers(letter + 1, n, 4) < 4) return -1;
+        SetTextColorAlpha(static_cast<float>(n[0]) * k, static_cast<float>(n[1]) * k, static_cast<float>(n[2]) * k,
+                          static_cast<float>(n[3]) * k);
     }
     return static_cast<int>(close - (letter - 1));
 }

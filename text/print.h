@@ -18,8 +18,9 @@ struct TextOutputRecord {
 extern TextOutputRecord TextOutput;  // the glyph drawing and the GL scissor; tests may collect instead
 
 // Formats like printf and draws with the current TextState, (x, y) the lower-left corner of the
-// first glyph in viewport pixels; ends with ResetTextState.
-void PrintText(int x, int y, const char* format, ...);
+// first glyph in viewport pixels; ends with ResetTextState. The compiler checks every call's
+// arguments against its format.
+void PrintText(int x, int y, const char* format, ...) __attribute__((format(printf, 3, 4)));
 // Draws a formatted text from (x, y); viewport: x, y, width, height of the current viewport.
 void LayoutText(const char* text, int x, int y, const int viewport[4]);
 // Handles the code whose backslash is at text; returns how many characters to step over.

@@ -1,169 +1,27 @@
-// Heap allocations per pass of the main loop during play. The whole program runs (RunProgram: start-up,
-// intro, attract screen, games) on the virtual platform layer and the recording sound layer, with the
-// clock moved 5 ms per pass and a scripted player: a click on the attract screen, the ship under the
-// lowest alien and the button held in the first two waves, then the ship left under the formation until
-// the bombs end the game; a pause now and then. Every allocation is counted by the allocator in
-// alloc_count.cpp; those made before the first pass are start-up, the rest are charged to the phase
-// of the pass they happen in and to the function that asked, which tells the game's from the test
-// layers' own records.
+// Heap allocations per pass of the main loop during play, by phase and by asker: one scripted run of
+// the whole program on the virtual layers (alloc_play.cpp).
 //
 // Run from the build folder (the game reads data/ below the working folder):
 //   bench/app/alloc_bench
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <cstdio>
-#include <cstring>
-
-#include "app/input.h"
-#include "app/startup.h"
-#include "audio/fsound_record.h"
-#include "base/os.h"
-#include "base/settings.h"
-#include "bench/app/alloc_count.h"
-#include "game/world.h"
-#include "platform/os_virtual.h"
+#include "bench/app/alloc_play.h"
 
 namespace {
 
-const int TotalPasses = 240000;   // 20 minutes of play at 5 ms a pass
-const int PassMilliseconds = 5;
-
-enum Phase { PHASE_INTRO, PHASE_ATTRACT, PHASE_GET_READY, PHASE_RUNNING, PHASE_GAME_OVER, PHASE_PAUSED, PHASES };
-const char* const PhaseNames[PHASES] = {"intro", "attract", "get-ready", "running", "game-over", "paused"};
-
-struct PhaseTally {
-    unsigned long passes;
-    unsigned long allocations;
-};
-
-PhaseTally Tally[PHASES];
-unsigned long StartupAllocations;
-unsigned long CountAtPassStart;
-int PassIndex;
-int CurrentPhase;
-int AttractPasses;
-int PauseCountdown;
-int GamesStarted;
-int DeepestWave;
-
-int PhaseNow() {
-    if (AppMode == MODE_INTRO) return PHASE_INTRO;
-    if (Paused) return PHASE_PAUSED;
-    switch (PlayState) {
-    case PLAY_ATTRACT: return PHASE_ATTRACT;
-    case PLAY_GET_READY: return PHASE_GET_READY;
-    case PLAY_RUNNING: return PHASE_RUNNING;
-    default: return PHASE_GAME_OVER;
-    }
-}
-
-// The lowest alive alien, or -1.
-int LowestAlien() {
-    int best = -1;
-    for (int i = 0; i < ALIEN_SLOTS; i++) {
-        if (Aliens[i].alive && (best < 0 || Aliens[i].y > Aliens[best].y)) best = i;
-    }
-    return best;
-}
-
-// Where the alien will be when a shot from the ship reaches it: 12 pixels every third pass.
-float LeadX(const AlienSlot& alien) {
-    const float passes = (460 - alien.y) / 12 * 3;
-    const float travel = MarchSpeed * passes * PassMilliseconds / 7.0f;
-    return alien.x + (MarchDirection == 1 ? travel : -travel);
-}
-
-void PlayerStep() {
-    VirtualSetKey(VK_F10, 0);
-    if (AppMode != MODE_GAME) return;
-    // A short F10 (under the 100 ms repeat) every 20 s of play, held again 2 s later to resume.
-    if (++PauseCountdown == 4000 || PauseCountdown == 4400) VirtualSetKey(VK_F10, 1);
-    if (PauseCountdown > 4400) PauseCountdown = 0;
-
-    if (PlayState == PLAY_ATTRACT) {
-        VirtualSetKey(VK_LBUTTON, ++AttractPasses % 600 > 590);
-        return;
-    }
-    AttractPasses = 0;
-    int target = LowestAlien();
-    if (target < 0) return;
-    const int firing = WaveCount <= 2;
-    const float x = firing ? LeadX(Aliens[target]) : Aliens[target].x;
-    VirtualSetCursor(static_cast<int>(std::lround(std::fmin(std::fmax(x, 0.0f), 639.0f))), 240);
-    VirtualSetKey(VK_LBUTTON, firing && PlayState == PLAY_RUNNING);
-}
-
-void PassScript() {
-    if (PassIndex == 0) {
-        StartupAllocations = AllocCount;
-        AllocCounterClear();
-    } else {
-        Tally[CurrentPhase].passes++;
-        Tally[CurrentPhase].allocations += AllocCount - CountAtPassStart;
-    }
-    AllocCounting = 0;
-    PassIndex++;
-    // The test layers record every call; emptying their lists each pass keeps their capacity, so
-    // what is counted below is the game's own work (and the layers' per-call records, told apart below).
-    VirtualClearTrace();
-    FsoundClearCalls();
-    if (PassIndex > TotalPasses) {
-        VirtualQueueMessage(WM_CHAR, 27, 0);
-        return;
-    }
-    VirtualAdvance(PassMilliseconds);
-    PlayerStep();
-    const int phase = PhaseNow();
-    if (CurrentPhase == PHASE_ATTRACT && (phase == PHASE_RUNNING || phase == PHASE_GET_READY)) GamesStarted++;
-    if (WaveCount > DeepestWave) DeepestWave = WaveCount;
-    CurrentPhase = phase;
-    CountAtPassStart = AllocCount;
-    AllocCounting = 1;
-}
-
-// The test layers' own records (call lists, traces) are theirs, not the game's.
-bool IsTestLayer(const char* name) {
-    return std::strncmp(name, "Fsound", 6) == 0 || std::strncmp(name, "FSOUND_", 7) == 0 ||
-           std::strncmp(name, "Virtual", 7) == 0 || std::strncmp(name, "Os", 2) == 0;
-}
-
 void BM_AllocationsPerPass(benchmark::State& state) {
+    AllocPlayResult result = {};
     for (auto _ : state) {
-        VirtualReset();
-        FsoundRecordReset();
-        VirtualOnPump(PassScript);
-        AllocCounterInit();
-        AllocCounterClear();
-        AllocCounting = 1;
-        const int code = RunProgram("");
-        AllocCounting = 0;
-        if (code != 0) state.SkipWithError("the program did not end with 0");
+        result = PlayCounted();
+        if (result.exitCode != 0) state.SkipWithError("the program did not end with 0");
     }
-    unsigned long passes = 0, ours = 0;
-    for (const PhaseTally& t : Tally) passes += t.passes;
-    std::fprintf(stderr, "start-up: %lu allocations before the first pass\n", StartupAllocations);
-    std::fprintf(stderr, "%d games started, deepest wave %d\n", GamesStarted, DeepestWave);
-    for (int p = 0; p < PHASES; p++) {
-        std::fprintf(stderr, "%-10s %8lu passes %8lu allocations\n", PhaseNames[p], Tally[p].passes,
-                     Tally[p].allocations);
-    }
-    for (int i = 0; i < AllocAskerCount; i++) {
-        char buffer[128];
-        const char* name = AllocPlainName(AllocAskers[i].name, buffer, sizeof buffer);
-        const int layer = IsTestLayer(name);
-        if (!layer) ours += AllocAskers[i].count;
-        std::fprintf(stderr, "after start-up: %8lu asked by %s (%s)\n", AllocAskers[i].count, name,
-                     layer ? "test layer" : "game");
-    }
-    const unsigned long after = AllocCount;
-    std::fprintf(stderr, "after start-up: %lu allocations in %lu passes, %lu of them the game's\n", after, passes,
-                 ours);
-    state.counters["passes"] = static_cast<double>(passes);
-    state.counters["startup_allocs"] = static_cast<double>(StartupAllocations);
-    state.counters["allocs_after_startup"] = static_cast<double>(after);
-    state.counters["game_allocs_after_startup"] = static_cast<double>(ours);
-    state.counters["game_allocs_per_pass"] = passes ? static_cast<double>(ours) / passes : 0;
+    ReportAllocations(result);
+    const double passes = static_cast<double>(result.passes);
+    state.counters["passes"] = passes;
+    state.counters["startup_allocs"] = static_cast<double>(result.startupAllocations);
+    state.counters["allocs_after_startup"] = static_cast<double>(result.allocationsAfterStartup);
+    state.counters["game_allocs_after_startup"] = static_cast<double>(result.gameAllocationsAfterStartup);
+    state.counters["game_allocs_per_pass"] = passes > 0 ? static_cast<double>(result.gameAllocationsAfterStartup) / passes : 0;
 }
 
 BENCHMARK(BM_AllocationsPerPass)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -123,6 +123,31 @@ TEST_F(Screenshots, FileHoldsTheExactHeaderAndTheLowerLeft640x480) {
     }
 }
 
+// A row of the file, like a row of the read-back, is padded with zeros to a multiple of 4 bytes: at
+// widths that are not a multiple of 4 the file holds every pixel where a reader of the format looks.
+TEST_F(Screenshots, RowsOfAnyWidthArePaddedToFourBytes) {
+    for (int width : {1, 2, 3, 5, 7, 641}) {
+        SCOPED_TRACE(width);
+        const int height = 3;
+        const size_t stride = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
+        ASSERT_EQ(CaptureScreenshot(2, 1, width, height, "screenshots/odd.bmp"), 0);
+        const std::vector<unsigned char> bytes = ReadFile("screenshots/odd.bmp");
+        ASSERT_EQ(bytes.size(), 54 + stride * height);
+        EXPECT_EQ(Field(bytes, 2, 4), bytes.size());
+        EXPECT_EQ(Field(bytes, 18, 4), static_cast<uint32_t>(width));
+        EXPECT_EQ(Field(bytes, 22, 4), static_cast<uint32_t>(height));
+        EXPECT_EQ(Field(bytes, 34, 4), stride * height);
+        for (int y = 0; y < height; y++) {
+            const size_t row = 54 + static_cast<size_t>(y) * stride;
+            for (int x = 0; x < width; x++) {
+                ASSERT_EQ(bytes[row + static_cast<size_t>(x) * 3], static_cast<unsigned char>(2 + x)) << x << ", " << y;
+                ASSERT_EQ(bytes[row + static_cast<size_t>(x) * 3 + 1], 1 + y) << x << ", " << y;
+            }
+            for (size_t pad = static_cast<size_t>(width) * 3; pad < stride; pad++) EXPECT_EQ(bytes[row + pad], 0);
+        }
+    }
+}
+
 TEST_F(Screenshots, WriterAndCaptureReportFailures) {
     const unsigned char pixels[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     EXPECT_EQ(WriteBitmapFile("no-such-folder/x.bmp", pixels, 4, 1), -1);

@@ -10,6 +10,10 @@ the program must still be running then, exit with code 0 and write no sanitizer 
 special cases: a read-only data folder, no screenshots folder (F11 held writes nothing), no audio
 device, and a second copy started while the first runs.
 
+Every wait polls with a time limit, and F11 is held until its file appears rather than for a set
+time. The checks read nothing off the screen: that the program runs, ends with 0 after Escape and
+reports nothing holds whatever the timing, so no case needs to stop anything first or to count.
+
 The program lets one copy run per user and display, so each worker has an X server of its own: the
 first uses the display this script was started on (if any), the others start private Xvfb servers.
 A leak report whose every stack lies outside our sources (the GL driver, D-Bus) is counted and shown
@@ -60,6 +64,12 @@ SANITIZER = re.compile(r"(Address|Leak|UndefinedBehavior|Memory|Thread)Sanitizer
 
 class CaseFailed(Exception):
     pass
+
+
+def without_overrides(command):
+    """The command run by the superuser without the capabilities that override file modes."""
+    caps = "-dac_override,-dac_read_search,-fowner"
+    return ["setpriv", "--inh-caps=" + caps, "--bounding-set=" + caps] + command
 
 
 # ------------------------------------------------------------------------------------------------
@@ -115,7 +125,7 @@ def wait_for(condition, timeout, step=0.1):
 class Run:
     """The program started in a folder, with its standard error kept in a file there."""
 
-    def __init__(self, folder, display, env=None, user=None, name="stderr.txt", small=False):
+    def __init__(self, folder, display, env=None, no_overrides=False, name="stderr.txt", small=False):
         self.folder = folder
         self.display = display
         self.stderr_path = os.path.join(folder, name)
@@ -130,8 +140,11 @@ class Run:
         environment["LSAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("LSAN_OPTIONS"), "exitcode=0"]))
         environment.update(env or {})
         command = [PROGRAM] + ARGUMENTS + (SMALL if small else [])
-        if user is not None:
-            command = ["setpriv", "--reuid=%d" % user, "--regid=%d" % user, "--clear-groups"] + command
+        if no_overrides:
+            # The superuser without the capabilities that override file modes: the modes apply to it
+            # as to any owner. (Becoming another user instead would need every folder above the case
+            # and the program to be open to that user, which a closed root or home folder is not.)
+            command = without_overrides(command)
         with open(self.stderr_path, "wb") as err:
             self.process = subprocess.Popen(command, cwd=folder, env=environment, stdin=subprocess.DEVNULL,
                                             stdout=subprocess.DEVNULL, stderr=err)
@@ -299,7 +312,8 @@ def no_audio_case(base, display, notes):
 
 
 def read_only_case(base, display, notes):
-    """Files 0444 and folders 0555; run as nobody when we are root, since root writes anyway."""
+    """Files 0444 and folders 0555; when we are root, run without the capabilities that let root
+    write anyway."""
     folder = make_folder(base, "read-only-data", copy=True)
     os.chmod(folder, 0o755)
     os.chmod(os.path.join(folder, "screenshots"), 0o777)
@@ -311,12 +325,17 @@ def read_only_case(base, display, notes):
         for name in dirs:
             os.chmod(os.path.join(root, name), 0o555)
     os.chmod(data, 0o555)
-    user = 65534 if os.geteuid() == 0 else None
-    if user is not None:
-        os.chown(os.path.join(folder, "screenshots"), user, user)
-        notes.append("run as uid %d" % user)
+    no_overrides = os.geteuid() == 0
+    if no_overrides:
+        notes.append("run without file-mode overrides")
+    # The mode must really apply to the program, or the case shows nothing.
+    probe = ["sh", "-c", 'echo >> "$1"', "sh", os.path.join(data, "font.tga")]
+    probe = subprocess.run(without_overrides(probe) if no_overrides else probe,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    if probe.returncode == 0:
+        raise CaseFailed("the read-only data could still be written")
     try:
-        play_and_quit(Run(folder, display, user=user), notes)
+        play_and_quit(Run(folder, display, no_overrides=no_overrides), notes)
     finally:
         for root, dirs, files in os.walk(data):
             os.chmod(root, 0o755)
@@ -333,6 +352,14 @@ def no_screenshots_case(base, display, notes):
     try:
         run.window()
         run.hold_f11_until_shot(ATTRACT_TIMEOUT)
+        # The release is seen at the next pass, which may still write a file: the folder goes once
+        # its listing has stood still for a second.
+        last = None
+        for _ in range(30):
+            if last == os.listdir(screenshots):
+                break
+            last = os.listdir(screenshots)
+            time.sleep(1)
         shutil.rmtree(screenshots)
         before = listing(folder)
         xdotool(display, "keydown", "F11")
@@ -343,8 +370,8 @@ def no_screenshots_case(base, display, notes):
             if written:
                 raise CaseFailed("wrote %s with no screenshots folder" % sorted(written))
             os.mkdir(screenshots)
-            if not wait_for(lambda: os.listdir(screenshots), 3):
-                raise CaseFailed("F11 was not seen: no screenshot 3 s after the folder was made again")
+            if not wait_for(lambda: os.listdir(screenshots), 15):
+                raise CaseFailed("F11 was not seen: no screenshot 15 s after the folder was made again")
         finally:
             xdotool(display, "keyup", "F11")
         time.sleep(0.5)

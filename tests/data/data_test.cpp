@@ -243,10 +243,11 @@ double Dbfs(double level)
     return 20 * std::log10(level / 32768);
 }
 
-std::string Figure(const char* format, double value)
+// The value with the given number of decimals, then the unit.
+std::string Figure(int decimals, double value, const char* unit)
 {
     char text[64];
-    std::snprintf(text, sizeof text, format, value);
+    std::snprintf(text, sizeof text, "%.*f %s", decimals, value, unit);
     return text;
 }
 
@@ -282,9 +283,9 @@ TEST_P(SoundTest, ReadmeGivesItsLengthPeakAndLoudness)
         peak = std::max(peak, std::abs(s));
         energy += static_cast<double>(s) * s;
     }
-    std::string row = std::string("| `") + sound.name + "` | " + Figure("%.2f s", samples.size() / 44100.0) +
-                      (sound.loops ? " loop" : "") + " | " + Figure("%.1f dBFS", Dbfs(peak)) + " | " +
-                      Figure("%.1f dBFS", Dbfs(std::sqrt(energy / samples.size()))) + " |";
+    std::string row = std::string("| `") + sound.name + "` | " + Figure(2, samples.size() / 44100.0, "s") +
+                      (sound.loops ? " loop" : "") + " | " + Figure(1, Dbfs(peak), "dBFS") + " | " +
+                      Figure(1, Dbfs(std::sqrt(energy / samples.size())), "dBFS") + " |";
     EXPECT_NE(ReadText(DataReadme).find(row), std::string::npos) << "tools/README.md should hold the row\n" << row;
 }
 
@@ -364,8 +365,8 @@ TEST(MusicTest, DecodesToAMinuteOfUnclippedSeamlessStereo)
     EXPECT_GT(peak, 32767 / 4);
     double energy = 0;
     for (int16_t s : pcm) energy += static_cast<double>(s) * s;
-    std::string figures = "Decoded, its peak is " + Figure("%.1f dBFS", Dbfs(peak)) + " and its loudness (root mean square) " +
-                          Figure("%.1f dBFS", Dbfs(std::sqrt(energy / pcm.size()))) + ".";
+    std::string figures = "Decoded, its peak is " + Figure(1, Dbfs(peak), "dBFS") + " and its loudness (root mean square) " +
+                          Figure(1, Dbfs(std::sqrt(energy / pcm.size())), "dBFS") + ".";
     EXPECT_NE(ReadText(DataReadme).find(figures), std::string::npos) << "tools/README.md should say\n" << figures;
     ASSERT_GE(frames, 2u);
     for (int c = 0; c < 2; c++) {

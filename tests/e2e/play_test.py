@@ -10,9 +10,12 @@ Start-up and the intro (F11 and the button do nothing there), the attract screen
 game, the get-ready pause, the ship following the mouse, a pause and resume with F10, the first
 wave shot away by aiming under the aliens, the second wave's bombs taken until the game is over,
 the attract screen again, and Escape with exit code 0. Every check waits by polling screenshots
-with a time-out; nothing depends on exact timing.
+with a time-out; nothing depends on exact timing. Each check accepts exactly what the game may show at
+that moment: where a shot in flight, an explosion or the hit flash may hide part of the picture, the
+test either stops firing before it looks or counts what the rules allow, and says which.
 """
 
+import os
 import statistics
 import sys
 import time
@@ -20,8 +23,8 @@ import time
 import quorvane_driver as q
 from quorvane_driver import check
 
-FIRST_WAVE = 30        # layout 0: two rows of fifteen
-SECOND_WAVE = 45       # layout 1: three rows of fifteen
+WAVE_COLUMNS = 15      # aliens in a full row
+FIRST_WAVE = 30        # layout 0: two rows of fifteen; layout 1 has three
 LANDING_LINE = 440     # an alien below this row ends the game by landing
 
 
@@ -84,10 +87,85 @@ def wait_attract(game, label, timeout):
     game.keep(pic, label)
 
 
-def wait_get_ready(game, label):
-    pic = game.poll("the get-ready panel", q.get_ready_panel, 30, interval=0.05)
-    game.keep(pic, label)
-    return pic
+def covered(pic, x, y):
+    """Whether a sprite drawn over the aliens (an explosion's fire, a shot, a power-up) fills the
+    lattice cell at (x, y): many bright pixels that are not green."""
+    cx, cy = int(round(x)), int(round(y))
+    return pic.count(max(0, cx - 10), max(0, cy - 8), min(q.PICTURE_W, cx + 10), cy + 8,
+                     lambda r, g, b: max(r, g, b) > 170 and not q.is_green(r, g, b)) > 40
+
+
+def is_whole_wave(pic, group, rows):
+    """The aliens form the given number of full rows of fifteen side by side, and nothing else; a
+    cell of those rows may instead be covered by a sprite drawn over it, three cells at most (the
+    last wave's explosions, the shots still climbing and the falling power-ups are drawn over the
+    aliens)."""
+    if not group:
+        return False
+    by_row = {}
+    for x, y in group:
+        by_row.setdefault(round(y), []).append(x)
+    left = min(x for x, _ in group)
+    right = max(x for x, _ in group)
+    if len(by_row) != rows or abs(right - left - (WAVE_COLUMNS - 1) * q.COLUMN_SPACING) >= 2:
+        return False
+    hidden = 0
+    for y, xs in by_row.items():
+        if len(xs) > WAVE_COLUMNS:
+            return False
+        for column in range(WAVE_COLUMNS):
+            x = left + column * q.COLUMN_SPACING
+            if any(abs(x - seen) < 2 for seen in xs):
+                continue
+            if not covered(pic, x, y):
+                return False
+            hidden += 1
+    return hidden <= 3
+
+
+def start_game(game):
+    """The start click, held for half a second so that even a slow pass sees it, and the first
+    picture of the get-ready pause. On a busy machine the two-second pause can pass between two
+    screenshots taken one by one, so F11 is held from the click on and every picture the game writes
+    (one every second pass) is read in turn until one shows the panel."""
+    q.xdotool("keydown", "F11")
+    try:
+        game.click(0.5)
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            for name in sorted(game.new_shot_files(), key=lambda n: int(n[4:-4])):
+                path = os.path.join(game.shots, name)
+                if os.path.getsize(path) != q.BMP_SIZE:
+                    break  # still being written: read again next time
+                game.seen.add(name)
+                pic = q.Picture(path)
+                if q.get_ready_panel(pic):
+                    game.keep(pic, "get-ready-1")
+                    return pic
+                os.remove(path)
+            time.sleep(0.02)
+    finally:
+        q.xdotool("keyup", "F11")
+    raise q.Failure("no picture after the start click shows the get-ready panel")
+
+
+def whole_wave(game, pic, rows, label):
+    """The pictures of the get-ready pause, from pic on, until one shows the whole wave: the given
+    number of full rows. Firing has stopped before (the button is up, and no shot starts during the
+    pause), and no shot hits during the pause, so the wave is whole all through it; but a shot still
+    climbing from the last wave, that wave's last explosion or a falling power-up is drawn over the
+    aliens and can hide one (counted as covered, see is_whole_wave) or, green, look like one more
+    (the picture is passed over). A pause that ends before one picture shows the whole wave fails."""
+    seen = []
+    while pic is not None and q.get_ready_panel(pic):
+        group = q.formation(pic)
+        seen.append(len(group))
+        if is_whole_wave(pic, group, rows):
+            game.keep(pic, label)
+            return pic, group
+        game.drop_screenshot(pic)
+        pic = game.screenshot()
+    raise q.Failure(f"no picture of the get-ready pause shows {rows} full rows; aliens seen: {seen}")
 
 
 def check_ship_follows(game):
@@ -108,17 +186,20 @@ def check_pause(game):
     game.poll("the ship at x 400", lambda p: (lambda s: s is not None and abs(s - 400) <= 3)(q.ship_x(p)), 10)
     pic = set_paused(game, True)
     game.keep(pic, "paused")
-    before = q.formation(pic)
     game.aim(100)
     time.sleep(0.3)
     still = game.screenshot()
+    check(still is not None, "no screenshot while paused")
     check(still.same_region(pic, 40, 440), "the picture changed while paused")
     check(abs(q.ship_x(still) - 400) <= 3, "the ship followed the mouse while paused")
     pic = set_paused(game, False)
     game.keep(pic, "resumed")
     ship = q.ship_x(pic)
     check(ship is not None and abs(ship - 400) <= 3, f"after resuming the ship is at {ship}, not at 400")
-    check(len(q.formation(pic)) == len(before), "aliens changed across the pause")
+    # Stop firing before the check: no shot has been fired in this game yet, so the whole first wave
+    # is there across the pause; the hit flash of a bomb that takes a life can hide aliens from a
+    # picture, so the pictures after resuming are read until one shows the whole wave.
+    game.poll("the whole first wave after resuming", lambda p: is_whole_wave(p, q.formation(p), 2), 10, interval=0.1)
     log("F10 paused and resumed the game; the ship stayed at x 400")
 
 
@@ -161,7 +242,7 @@ def clear_first_wave(game):
     counts = []
     previous = None
     planned = 0.0
-    deadline = time.monotonic() + 170
+    deadline = time.monotonic() + 300
     game.button(True)
     try:
         while time.monotonic() < deadline:
@@ -169,6 +250,7 @@ def clear_first_wave(game):
             if pic is None:
                 continue
             if q.get_ready_panel(pic) and counts and min(counts) < FIRST_WAVE:
+                game.button(False)
                 return pic, counts
             group = q.formation(pic)
             counts.append(len(group))
@@ -191,29 +273,66 @@ def clear_first_wave(game):
         game.button(False)
 
 
-def lose_lives(game):
-    """No more shots: the ship sits under the formation and moves under the lowest falling bomb."""
+def game_over_after_a_lost_life(game, boxes, timeout=6.0):
+    """Count what the rules allow: the life that ends the game brings the hit flash, which covers the
+    game-over panel for its first 1.3 s of four, so a picture of the panel under the flash does not
+    show it. After every lost life the pictures are read quickly for a while (no dodging, which
+    takes long on a busy machine) until one shows the panel; None when none does. Lives numbers
+    seen meanwhile are added to boxes."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        pic = game.screenshot(settle=2.0)
+        if pic is None:
+            continue
+        if q.lives_box(pic) not in boxes:
+            boxes.append(q.lives_box(pic))
+        if q.game_over_panel(pic):
+            return pic
+        game.drop_screenshot(pic)
+    return None
+
+
+def lose_lives(game, start_box):
+    """No more shots: the ship sits under the formation and moves under the lowest falling bomb.
+    Returns the game-over picture, or when the whole game-over display fell between two pictures
+    (four seconds, the first 1.3 under the hit flash; a picture with dodging can take longer on a
+    busy machine) the last picture of the game, once the attract screen shows; and the lives
+    numbers seen."""
     boxes = []
+    last_game = None
     deadline = time.monotonic() + 180
     while time.monotonic() < deadline:
         pic = game.screenshot()
         if pic is None:
             continue
         box = q.lives_box(pic)
+        if q.game_over_panel(pic):
+            return pic, boxes + ([box] if box not in boxes else [])
+        # Count what the rules allow: the game over can fall between two pictures. After a lost life
+        # the start's lives number comes back only with the attract screen (no shot is fired, so
+        # no extra life is won).
+        if len(boxes) > 1 and box == start_box and last_game is not None and on_attract_screen(pic):
+            log("the game-over display fell between two pictures; the attract screen is back")
+            return last_game, boxes
         if box not in boxes:
             boxes.append(box)
             if len(boxes) > 1:
                 log(f"the lives number changed ({len(boxes) - 1} change(s) seen)")
                 game.keep(pic, f"lives-change-{len(boxes) - 1}")
-        if q.game_over_panel(pic):
-            return pic, boxes
+                over = game_over_after_a_lost_life(game, boxes)
+                if over is not None:
+                    return over, boxes
+                continue
         falling = [b for b in q.bombs(pic, 120, 450) if b[1] < 452]
-        group = q.formation(pic)
         if falling:
             game.aim(max(falling, key=lambda b: b[1])[0])
-        elif group:
-            game.aim(statistics.mean(a[0] for a in group))
-        game.drop_screenshot(pic)
+        else:
+            group = q.formation(pic)
+            if group:
+                game.aim(statistics.mean(a[0] for a in group))
+        if last_game is not None:
+            game.drop_screenshot(last_game)
+        last_game = pic
         time.sleep(0.05)
     raise q.Failure("the game did not end in the second wave")
 
@@ -234,11 +353,8 @@ def play(program, keep):
         log("attract screen: no formation, the ship held at x 320 with the mouse at x 100")
 
         game.aim(320)
-        # Held for half a second, so that even a slow frame sees it; firing waits for the pause.
-        game.click(0.5)
-        pic = wait_get_ready(game, "get-ready-1")
-        group = q.formation(pic)
-        check(len(group) == FIRST_WAVE, f"the first wave shows {len(group)} aliens, not {FIRST_WAVE}")
+        # Stop firing before the check: the button is only held for the start click.
+        pic, group = whole_wave(game, start_game(game), 2, "first-wave")
         rows = sorted({round(a[1]) for a in group})
         check(len(rows) == 2 and abs((rows[1] - rows[0]) - q.ROW_SPACING) <= 2, f"first wave rows at {rows}")
         check(abs(rows[0] - 53.3) <= 6, f"the first wave's top row is at {rows[0]}, not near 53")
@@ -251,21 +367,32 @@ def play(program, keep):
 
         pic, counts = clear_first_wave(game)
         steps = sorted(set(counts), reverse=True)
-        check(counts[-1] <= 2, f"the get-ready panel came back with {counts[-1]} aliens left: {counts}")
+        # Count what the rules allow: several aliens can go between two pictures (two shots, piercing
+        # shots), so the count of the last picture before the panel is not bounded; that the first wave
+        # was gone shows in the next wave being laid out, three full rows read below.
+        log(f"the get-ready panel came back after a picture with {counts[-1]} aliens")
         check(len([c for c in steps if 0 < c < FIRST_WAVE]) >= 5, f"aliens did not disappear one by one: {steps}")
         game.keep(pic, "get-ready-2")
-        second = q.formation(pic)
-        check(len(second) == SECOND_WAVE, f"the second wave shows {len(second)} aliens, not {SECOND_WAVE}")
+        # Stop firing before the check: the button went up as soon as the panel was seen.
+        pic, second = whole_wave(game, pic, 3, "second-wave")
         log(f"first wave cleared ({len(steps)} different counts seen); second wave of {len(second)} aliens")
 
-        pic, boxes = lose_lives(game)
-        game.keep(pic, "game-over")
+        pic, boxes = lose_lives(game, start_box)
+        over = q.game_over_panel(pic)
+        game.keep(pic, "game-over" if over else "last-picture-of-the-game")
         remaining = q.formation(pic)
         lowest = max((a[1] for a in remaining), default=0)
+        # The game ends when the last life is lost, an alien lands or the tenth wave comes: here, in the
+        # second wave with the formation high (it steps down 3.2 pixels a turn, so it cannot land between
+        # two pictures), with a lives number other than the start's, the lives ran out. Count what the
+        # rules allow: a life is protected for only a second after a hit, so two can go between two
+        # pictures, and how many numbers were seen on the way is not checked.
         check(lowest < LANDING_LINE - 40, f"the formation had landed (lowest alien at {lowest:.0f})")
-        check(q.lives_box(pic) != start_box, "the lives number at game over is the one of the start")
-        check(len(boxes) >= 3, f"only {len(boxes)} different lives numbers were seen")
-        log(f"game over with the formation at y <= {lowest:.0f}: the lives ran out")
+        check(len(boxes) > 1, "no life was lost")
+        if over:
+            check(q.lives_box(pic) != start_box, "the lives number at game over is the one of the start")
+        log(f"game over with the formation at y <= {lowest:.0f}: the lives ran out "
+            f"({len(boxes)} lives numbers seen)")
 
         wait_attract(game, "attract-again", 25)
         log("back on the attract screen")

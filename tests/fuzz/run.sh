@@ -5,7 +5,8 @@
 #   cmake --build build-fuzz --target quorvane_fuzz
 # Usage: tests/fuzz/run.sh [build-dir (build-fuzz)] [seconds per target (20)]
 # FUZZ_JOBS: targets run at once (default: the number of processors). FUZZ_OUT: folder for the logs,
-# the grown corpora and any crash files (default: a new temporary folder).
+# the grown corpora and any crash files (default: a new temporary folder, removed again after a run
+# without findings).
 # Exit code 0 when every target ran its time without a finding, 1 otherwise.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -65,5 +66,9 @@ for binary in $targets; do
   fi
   printf '%-14s %12s %8s %8s  %s\n' "$name" "${executions:-?}" "${cov:-?}" "${ft:-?}" "$result"
 done
-echo "logs, corpora and findings: $out"
+if [ -z "${FUZZ_OUT:-}" ] && [ $failed = 0 ]; then
+  rm -rf "$out"
+else
+  echo "logs, corpora and findings: $out"
+fi
 exit $failed

@@ -1,7 +1,11 @@
 // Shots, bombs, collisions and scoring.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "app/gamestep.h"
 #include "audio/sound.h"
@@ -301,6 +305,29 @@ TEST_F(CombatTest, BombDropsFollowTheFixedSequenceAlienByAlien) {
                     << "difficulty " << c.difficulty << " wave " << c.wave << " slot " << s;
             }
         }
+    }
+}
+
+// RandomInt(a, b) is a + r mod (b - a), r the next number of the sequence: b itself never comes, and
+// (1, 2) always gives 1. The sequence's numbers are read as RandomInt(0, INT_MAX), which is r itself
+// for every r but INT_MAX.
+TEST(RandomIntTest, IsAPlusTheNextNumberModuloTheWidth) {
+    const int draws = 500;
+    std::vector<int> numbers(draws);
+    RandomRestart();
+    for (int& r : numbers) r = RandomInt(0, INT_MAX);
+    const int ranges[][2] = {{1, 2}, {1, 50}, {1, 100}, {1, 150}, {0, 7}, {-3, 4}};
+    for (const auto& range : ranges) {
+        const int a = range[0], b = range[1];
+        SCOPED_TRACE(std::to_string(a) + ", " + std::to_string(b));
+        RandomRestart();
+        int highest = a;
+        for (int i = 0; i < draws; i++) {
+            const int drawn = RandomInt(a, b);
+            ASSERT_EQ(drawn, a + numbers[static_cast<size_t>(i)] % (b - a)) << "draw " << i;
+            highest = std::max(highest, drawn);
+        }
+        EXPECT_EQ(highest, b - 1) << "b - 1 is reached, b is not";
     }
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -92,6 +93,14 @@ std::vector<HiscoreCase> Cases() {
          "NEG -5000 -3 -80 -2\nODD 10 1 1 7\n",
          1,
          {{"NEG", -5000, -3, -80, -2}, {"ODD", 10, 1, 1, 7}}},
+        // Numbers too long for an int read as the nearest int, whatever their length; the numbers
+        // after them are read as usual.
+        {"numbers of thirty digits",
+         true,
+         "HUGE 123456789012345678901234567890 -999999999999999999999999999999 2147483648 -2147483649\n"
+         "EDGE 2147483647 -2147483648 +000000000000000000000000000042 7\n",
+         1,
+         {{"HUGE", INT_MAX, INT_MIN, INT_MAX, INT_MIN}, {"EDGE", INT_MAX, INT_MIN, 42, 7}}},
     };
 }
 

@@ -12,13 +12,12 @@ expect_eq "$geometry" "1024x768+0+0" "window geometry"
 first_shots
 # The attract screen holds the cursor at (320, 240): here the picture's pixel (320, 240) shown at 1.6 times.
 expect_eq "$(xdotool getmouselocation | cut -d' ' -f1,2)" "x:512 y:384" "cursor held by the attract screen"
-shot=$(fresh_shot) || exit 1
-expect_eq "$(stat -c %s "$shot")" 921654 "screenshot size"
-import -window root "$WORK/screen.png"
-convert "$shot" -resize '1024x768!' "$WORK/scaled.png"
 # The screen is the picture scaled by 1.6: the same up to filtering and what moved in between.
-share=$(differing_share "$WORK/scaled.png" "$WORK/screen.png" 786432)
-awk "BEGIN{exit !($share < 0.05)}" || fail "the screen is not the screenshot scaled ($share of the pixels differ)"
+scale_shot() { convert "$1" -resize '1024x768!' "$WORK/shot.png"; }
+grab_screen() { import -window root "$WORK/screen.png"; }
+same_as_screen scale_shot grab_screen 0.05 786432
+expect_eq "$(stat -c %s "$SHOT")" "$SHOT_SIZE" "screenshot size"
+awk "BEGIN{exit !($SHARE < 0.05)}" || fail "the screen is not the screenshot scaled ($SHARE of the pixels differ)"
 brightness=$(convert "$WORK/screen.png" -colorspace Gray -format '%[fx:mean]' info:)
 awk "BEGIN{exit !($brightness > 0.02)}" || fail "the screen is dark (mean $brightness)"
 

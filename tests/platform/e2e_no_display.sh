@@ -4,6 +4,14 @@
 . "$(dirname "$0")/e2e_lib.sh"
 
 unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
+# The single-instance name of a copy without a display is held by any other such copy of this user,
+# such as a test of the GL layer on the offscreen driver running alongside, and would end this one
+# as a second copy. The name lives in the network namespace, so the program gets one of its own.
+if unshare -n true 2>/dev/null; then
+    RUN_WITH="unshare -n"
+elif unshare -rn true 2>/dev/null; then
+    RUN_WITH="unshare -rn"
+fi
 start game
 finish game 20
 expect_eq "$?" 0 "exit code"

@@ -11,21 +11,21 @@ xdotool windowfocus --sync "$root"
 
 start second -window -bpp 24
 box=""
-for _ in $(seq 1 100); do
+for _ in $(seq 1 300); do
     box=$(xwininfo -root -tree | awk '/"FATAL ERROR"/{print $1; exit}')
     [ -n "$box" ] && break
     sleep 0.1
 done
 [ -n "$box" ] || fail "the second copy showed no FATAL ERROR box"
-# The running copy answers at its next pass.
-for _ in $(seq 1 50); do
+# The running copy answers at its next pass, however long that takes on a busy machine.
+for _ in $(seq 1 150); do
     [ "$(xdotool getwindowfocus)" = "$window" ] && break
     sleep 0.1
 done
 expect_eq "$(xdotool getwindowfocus)" "$window" "focused window after the second copy started"
 expect_eq "$(xdotool search --name '^Quorvane\.\.\.\.$' | wc -l)" 1 "game windows"
 xdotool key --window "$box" Return
-finish second 10
+finish second 20
 expect_eq "$?" 0 "second copy's exit code"
 
 hold Escape

@@ -13,19 +13,26 @@ expect_eq "$geometry" "640x480+192+144" "window geometry"
 first_shots
 # The attract screen holds the cursor at (320, 240): here desktop position (320, 240).
 expect_eq "$(xdotool getmouselocation | cut -d' ' -f1,2)" "x:320 y:240" "cursor held by the attract screen"
-expect_eq "$(stat -c %s "$WORK/screenshots/shot0.bmp")" 921654 "screenshot size"
-# A whole hold of F11 writes a file every second pass.
-hold F11
-sleep 0.2
+expect_eq "$(stat -c %s "$WORK/screenshots/shot0.bmp")" "$SHOT_SIZE" "screenshot size"
+# F11 held writes a file every second pass: held until three more files are there (however slow the
+# passes), then released, the files are numbered on without gaps.
+before=$(shots | wc -l)
+xdotool keydown F11
+for _ in $(seq 1 100); do
+    [ "$(shots | wc -l)" -ge $((before + 3)) ] && break
+    sleep 0.1
+done
+xdotool keyup F11
+sleep 0.5
 count=$(shots | wc -l)
-[ "$count" -ge 3 ] || fail "holding F11 wrote only $count screenshots"
+[ "$count" -ge $((before + 3)) ] || fail "holding F11 for 10 s wrote only $((count - before)) screenshots"
 expect_eq "$(shots | tail -n 1)" "$((count - 1))" "screenshots numbered without gaps"
 
 # The screen a moment after the shot: the same but for what moved in between (the pulsing caption).
-shot=$(fresh_shot) || exit 1
-import -window root -crop 640x480+192+144 +repage "$WORK/screen.png"
-share=$(differing_share "$shot" "$WORK/screen.png" 307200)
-awk "BEGIN{exit !($share < 0.03)}" || fail "the screenshot is not what is on screen ($share of the pixels differ)"
+copy_shot() { convert "$1" "$WORK/shot.png"; }
+grab_window() { import -window root -crop 640x480+192+144 +repage "$WORK/screen.png"; }
+same_as_screen copy_shot grab_window 0.03 307200
+awk "BEGIN{exit !($SHARE < 0.03)}" || fail "the screenshot is not what is on screen ($SHARE of the pixels differ)"
 
 hold Escape
 finish game 10

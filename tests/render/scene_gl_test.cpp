@@ -70,23 +70,30 @@ TEST_F(SceneTest, ShipIsCentredAtTwiceShipHalfXWithItsCentreAt460Point8) {
     }
 }
 
+// The bar at 0.79 is in front of every power-up, the first of the layer's range (0.701) and its
+// last (0.789) alike.
 TEST_F(SceneTest, ScoreBarIsFortyPixelsTallAndInFrontOfSpritesAndPowerUps) {
-    Texture(TEX_SCORE_BAR, Orange);
-    Texture(TEX_POWERUP_D, Yellow);
-    Texture(TEX_ALIEN1, Cyan);
-    PowerUps[2] = PowerUpSlot{1, POWERUP_DOUBLE, 100, 30, 0, 0};
-    Aliens[0].alive = 1;
-    Aliens[0].kind = 1;
-    Aliens[0].x = 300;
-    Aliens[0].y = 30;
-    RenderFrame();
-    EXPECT_EQ(Pixel(10, 0), Orange);
-    EXPECT_EQ(Pixel(10, 39), Orange);
-    EXPECT_EQ(Pixel(10, 40), Black);
-    EXPECT_EQ(Pixel(100, 30), Orange) << "power-up behind the bar";
-    EXPECT_EQ(Pixel(100, 40), Yellow) << "and showing below it";
-    EXPECT_EQ(Pixel(300, 30), Orange) << "alien behind the bar";
-    EXPECT_EQ(Pixel(300, 40), Cyan);
+    for (float counter : {0.7f, 0.788f}) {
+        SCOPED_TRACE("power-up at " + std::to_string(counter + 0.001f));
+        ResetScene();
+        Texture(TEX_SCORE_BAR, Orange);
+        Texture(TEX_POWERUP_D, Yellow);
+        Texture(TEX_ALIEN1, Cyan);
+        PowerUps[2] = PowerUpSlot{1, POWERUP_DOUBLE, 100, 30, 0, 0};
+        PowerUpDepth = counter;
+        Aliens[0].alive = 1;
+        Aliens[0].kind = 1;
+        Aliens[0].x = 300;
+        Aliens[0].y = 30;
+        RenderFrame();
+        EXPECT_EQ(Pixel(10, 0), Orange);
+        EXPECT_EQ(Pixel(10, 39), Orange);
+        EXPECT_EQ(Pixel(10, 40), Black);
+        EXPECT_EQ(Pixel(100, 30), Orange) << "power-up behind the bar";
+        EXPECT_EQ(Pixel(100, 40), Yellow) << "and showing below it";
+        EXPECT_EQ(Pixel(300, 30), Orange) << "alien behind the bar";
+        EXPECT_EQ(Pixel(300, 40), Cyan);
+    }
 }
 
 TEST_F(SceneTest, PowerUpIsInFrontOfAnExplosionAtTheSamePlace) {

@@ -1,9 +1,10 @@
 #!/bin/sh
 # Runs a command under a private Xvfb server on a free display, then stops the server.
 # Usage: with-xvfb.sh command [arguments...]
+# The screen is 1024 x 768 at 24 bits unless QUORVANE_XVFB_SCREEN gives another (WIDTHxHEIGHTxDEPTH).
 set -u
 displayfile=$(mktemp)
-Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp -noreset >"$displayfile" 2>/dev/null &
+Xvfb -displayfd 1 -screen 0 "${QUORVANE_XVFB_SCREEN:-1024x768x24}" -nolisten tcp -noreset >"$displayfile" 2>/dev/null &
 server=$!
 tries=0
 while [ ! -s "$displayfile" ] && [ $tries -lt 100 ]; do

@@ -2,6 +2,7 @@
 // glyph by glyph without any window.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,17 @@ TEST_F(TextLayoutTest, ParseRoutinesReturnTheStepOrMinusOne) {
     EXPECT_EQ(TextState.TextItalic, 8);
     EXPECT_EQ(ParseItalicCode(Letter("\\i*")), -1);
     EXPECT_EQ(TextState.TextItalic, 8) << "a malformed code changes nothing";
+}
+
+// A colour number too long for an int reads as the nearest int (GL clamps the colour to 0..1 later);
+// the code keeps its length.
+TEST_F(TextLayoutTest, ColourNumbersOfThirtyDigitsReadAsTheNearestInt) {
+    EXPECT_EQ(ParseColorCode(Letter("\\c(123456789012345678901234567890 -999999999999999999999999999999 +7)")), 68);
+    EXPECT_EQ(TextState.TextColor[0], static_cast<float>(INT_MAX) * K);
+    EXPECT_EQ(TextState.TextColor[1], static_cast<float>(INT_MIN) * K);
+    EXPECT_EQ(TextState.TextColor[2], 7 * K);
+    EXPECT_EQ(ParseColorCode(Letter("\\a(1 2 3 -2147483649)")), 20);
+    EXPECT_EQ(TextState.TextColor[3], static_cast<float>(INT_MIN) * K);
 }
 
 TEST_F(TextLayoutTest, ParseEscapeMovesThePenBackOnlyForACode) {

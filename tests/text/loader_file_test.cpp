@@ -1,7 +1,9 @@
 // The parts of the picture loaders that need no GL context: the whole-file reader, the TGA size rule
 // and pixel reader, and a TGA file that may only be read.
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -79,24 +81,41 @@ TEST(ReadTgaPixelsTest, ShortBlockGivesNullAndKeepsTheFormat) {
     EXPECT_EQ(TgaPixelFormat, static_cast<unsigned>(GL_RGB));
 }
 
-// The loader only reads: a font file nobody may write loads. Run in a child process as a user that
-// the file's mode really applies to (the owner of a read-only file, or nobody when the tests run as
-// the superuser, who could open it for writing anyway). No GL context exists here, so the GL calls
-// of the upload do nothing; the result tells whether the file was opened and read.
+// The superuser's file-mode overrides, dropped by a child process so that the modes apply to it as
+// they do to any owner.
+static int DropFileModeOverrides() {
+    __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (syscall(SYS_capget, &header, data) != 0) return 0;
+    for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+        data[CAP_TO_INDEX(cap)].effective &= ~CAP_TO_MASK(cap);
+        data[CAP_TO_INDEX(cap)].permitted &= ~CAP_TO_MASK(cap);
+        data[CAP_TO_INDEX(cap)].inheritable &= ~CAP_TO_MASK(cap);
+    }
+    return syscall(SYS_capset, &header, data) == 0;
+}
+
+// The loader only reads: a font file nobody may write loads. Run in a child process in which the
+// file's mode really applies to its owner: the superuser first gives up the capabilities that override
+// file modes. (It no longer becomes another user instead: that user may be unable to reach a file
+// that the superuser's folders hold, as on a system whose root folder is closed to others.) No GL
+// context exists here, so the GL calls of the upload do nothing; the result tells whether the file
+// was opened and read.
 TEST(TgaReadOnlyTest, FileThatCannotBeOpenedForWritingLoads) {
     const std::string path = WriteFixture("readonly.tga", TgaFile(0, 3, 2, 2, 8, {1, 2, 3, 4}));
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (geteuid() == 0 && setuid(65534) != 0) _exit(100);
+        if (geteuid() == 0 && !DropFileModeOverrides()) _exit(100);
         if (std::fopen(path.c_str(), "r+b") != nullptr) _exit(101);  // the mode must really apply
         _exit(LoadTgaTexture(path.c_str(), 1) == 1 ? 0 : 102);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 100) GTEST_SKIP() << "the superuser cannot become nobody here";
+    EXPECT_NE(WEXITSTATUS(status), 100) << "the superuser could not give up its file-mode overrides";
+    EXPECT_NE(WEXITSTATUS(status), 101) << "the read-only file could still be opened for writing";
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
