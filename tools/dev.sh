@@ -6,10 +6,14 @@
 #                          built with clang for release with link-time optimisation, the same tests
 #                          built with sanitizers, and a short run of every fuzz target
 #   tools/dev.sh package   build the Debian package build-deb/quorvane_<version>_<arch>.deb
+#   tools/dev.sh web       install what the web page needs, build it into build-web/ (the data made by
+#                          the native generator in build/); "web test" also installs what its tests
+#                          need and plays the page in headless Chromium, checks its command line, and
+#                          compares its frames with the native renderer's
 # Runs as the user: only apt-get is run as root (through sudo, which asks), and only when a package
 # is missing; the list is shown first. Started through sudo, it installs and then builds as the user
 # who called sudo, so the build folders stay theirs. Builds into build/ (and build-clang/,
-# build-sanitize/, build-fuzz/, build-deb/); a folder configured earlier keeps its generator.
+# build-sanitize/, build-fuzz/, build-deb/, build-web/); a folder configured earlier keeps its generator.
 set -eu
 
 script=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
@@ -27,6 +31,10 @@ x11-utils imagemagick python3 clang libclang-rt-14-dev desktop-file-utils appstr
 # The Debian package on top of the game's: dpkg-shlibdeps finds the libraries' packages, in the
 # programs that file picks out.
 PACKAGE_PACKAGES="dpkg-dev file"
+# The web page: emscripten (with binaryen and Node.js); its tests: headless Chromium, its WebDriver and
+# Selenium for Debian's Python.
+WEB_PACKAGES="emscripten"
+WEB_TEST_PACKAGES="chromium chromium-driver python3-selenium"
 
 install_missing() {
     missing=""
@@ -141,8 +149,36 @@ case "$command" in
             -DQUORVANE_INSTALL_BINDIR=games
         (cd build-deb && cpack -G DEB)
         ;;
+    web)
+        # The page: emscripten, with the data from the native build. Its tests: what the native tests
+        # need (the native half of the frame comparison is built there), headless Chromium with its
+        # WebDriver and Selenium, and ImageMagick to read the pictures.
+        if [ "${1:-}" = test ]; then
+            # shellcheck disable=SC2086
+            install_missing $PLAY_PACKAGES $TEST_PACKAGES $WEB_PACKAGES $WEB_TEST_PACKAGES
+            continue_as_user web "$@"
+            configure build -DQUORVANE_TESTS=ON -DQUORVANE_WERROR=ON
+            cmake --build build --parallel "$(nproc)" --target quorvane_data web_frame_scenes
+        else
+            # shellcheck disable=SC2086
+            install_missing $PLAY_PACKAGES $WEB_PACKAGES
+            continue_as_user web "$@"
+            configure build -DQUORVANE_TESTS=OFF -DQUORVANE_WERROR=OFF
+            cmake --build build --parallel "$(nproc)" --target quorvane_data
+        fi
+        if [ ! -f build-web/CMakeCache.txt ]; then
+            emcmake cmake -S . -B build-web -G Ninja -DQUORVANE_DATA_DIR="$PWD/build/data" -DQUORVANE_WERROR=ON >/dev/null
+        fi
+        cmake --build build-web --parallel "$(nproc)"
+        if [ "${1:-}" = test ]; then
+            ctest --test-dir build-web --output-on-failure -j 2 --timeout 300
+        else
+            echo "Built build-web/quorvane.html. Serve it and open http://127.0.0.1:8000/quorvane.html:"
+            echo "    cd build-web && python3 -m http.server --bind 127.0.0.1 8000"
+        fi
+        ;;
     *)
-        echo "usage: tools/dev.sh play|test|package" >&2
+        echo "usage: tools/dev.sh play|test|package|web [test]" >&2
         exit 2
         ;;
 esac
