@@ -13,6 +13,7 @@
 void GameStep() {
     PauseToggleStep();                                              // pause key
     ScreenshotStep();                                               // screenshot key
+    ClipCursorStep();                                               // mouse kept in the window
     if (Paused) return;                                             // paused: nothing moves
     SteerShip();                                                    // ship from the mouse
     if (PlayState == PLAY_GAME_OVER) GameOverStep();                // game-over timeout

@@ -4,6 +4,7 @@
 
 #include <GL/gl.h>
 
+#include "app/input.h"
 #include "app/opengl.h"
 #include "audio/sound.h"
 #include "base/os.h"
@@ -24,6 +25,16 @@ static void LoadIntroSlides() {
     LoadBitmapTexture("data/ss.bmp", 0, 0, 0, 255, FILTER_LINEAR);
 }
 
+// Lays the window out, fixes the view's size from the layout and makes the window; null on failure.
+static OsWindow MakeWindow(int width, int height, int fullScreen) {
+    const WindowLayout layout = LayoutMainWindow(width, height, fullScreen, OsGetSystemMetric(SM_CXEDGE),
+                                                 OsGetSystemMetric(SM_CYEDGE), OsGetSystemMetric(SM_CYSIZE));
+    ViewWidth = layout.width;
+    ViewHeight = layout.height;
+    return OsCreateWindow(MainWindowClass, MainWindowTitle, fullScreen ? OS_STYLE_FULLSCREEN : OS_STYLE_WINDOWED,
+                          layout.x, layout.y, layout.width, layout.height);
+}
+
 int CreateMainWindow(int width, int height, int fullScreen) {
     OsWindow runningCopy = OsFindWindow(MainWindowClass, MainWindowTitle);
     if (runningCopy) {
@@ -34,19 +45,26 @@ int CreateMainWindow(int width, int height, int fullScreen) {
         OsMessageBox("Window class registration failed.", "FATAL ERROR");
         return 0;
     }
-    const WindowLayout layout = LayoutMainWindow(width, height, fullScreen, OsGetSystemMetric(SM_CXEDGE),
-                                                 OsGetSystemMetric(SM_CYEDGE), OsGetSystemMetric(SM_CYSIZE));
-    ViewWidth = layout.width;
-    ViewHeight = layout.height;
-    OsWindow window = OsCreateWindow(MainWindowClass, MainWindowTitle, fullScreen ? OS_STYLE_FULLSCREEN : OS_STYLE_WINDOWED,
-                                     layout.x, layout.y, layout.width, layout.height);
+    OsWindow window = MakeWindow(width, height, fullScreen);
+    if (!window && fullScreen) {
+        // Full screen that cannot be had is the refused mode change: a warning, then a window. Where no
+        // window can be made at all, the failure below is the one to tell.
+        OsRestoreDisplaySettings();
+        window = MakeWindow(width, height, 0);
+        if (window) {
+            OsMessageBox("SetVideoMode - ChangeDisplaySettings failed.\nSwitching to windowed mode.", "WARNING");
+            FullScreen = 0;
+        }
+    }
     if (!window) {
         OsRestoreDisplaySettings();
         OsMessageBox("Window creation failed.", "FATAL ERROR");
         return 0;
     }
     MainWindow = window;
+    WindowActive = 1;
     if (!InitOpenGL()) {
+        OsDestroyWindow(MainWindow);
         MainWindow = nullptr;
         return 0;
     }
@@ -63,6 +81,7 @@ int CreateMainWindow(int width, int height, int fullScreen) {
 long MainWindowProc(OsWindow window, unsigned message, uintptr_t wParam, intptr_t lParam) {
     switch (message) {
     case WM_DESTROY:
+        MainWindow = nullptr;
         OsPostQuitMessage(0);
         return 0;
     case WM_SIZE:
@@ -71,12 +90,14 @@ long MainWindowProc(OsWindow window, unsigned message, uintptr_t wParam, intptr_
         }
         return 0;
     case WM_ACTIVATE:
-        if ((wParam & 0xFFFF) != 0 && lParam == 0) {
+        WindowActive = (wParam & 0xFFFF) != 0;
+        if (WindowActive && lParam == 0) {
             OsShowWindow(window, SW_RESTORE);
             OsSetForegroundWindow(window);
-        } else if (FullScreen == 1) {
-            OsShowWindow(window, SW_MINIMIZE);
+            return 0;
         }
+        if (!WindowActive) PauseForAbsence();
+        if (FullScreen == 1) OsShowWindow(window, SW_MINIMIZE);
         return 0;
     case WM_CLOSE:
         ShutdownSound();

@@ -131,7 +131,7 @@ int RunProgram(const char* commandLine) {
         return 1;
     }
     OsShowCursor(0);
-    OsSetCursorPos(DefaultWidth / 2, DefaultHeight / 2);
+    OsSetCursorPos(ViewWidth / 2, ViewHeight / 2);
     LoadHiscores();
 
     Running = 1;

@@ -4,6 +4,7 @@
 #include "base/os.h"
 
 float ShipHalfX = 0.0f;
+uint8_t Paused = 0;
 
 int IsKeyDown(int virtualKey) { return (OsGetAsyncKeyState(virtualKey) & 0x8000) ? 1 : 0; }
 

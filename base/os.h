@@ -76,9 +76,12 @@ struct OsPixelFormatRequest {
 // Clock and input.
 uint32_t OsGetTickCount();                     // milliseconds since start-up, wrapping
 int OsGetAsyncKeyState(int virtualKey);        // bit 0x8000 set while the key or button is down
-void OsGetCursorPos(int* x, int* y);           // cursor in screen pixels
-void OsSetCursorPos(int x, int y);             // move the cursor, screen pixels
+// The cursor in screen pixels: full screen, the picture's pixel under the mouse; windowed, the mouse
+// inside the window as if the window stood at the desktop's origin.
+void OsGetCursorPos(int* x, int* y);
+void OsSetCursorPos(int x, int y);             // move the cursor there, the same pixels
 void OsShowCursor(int show);                   // 1 shows, 0 hides the mouse cursor
+void OsClipCursor(OsWindow window);            // keep the mouse inside the window; null lets it go
 
 // Messages.
 void OsPumpMessages();                         // take every waiting message and dispatch it, no waiting

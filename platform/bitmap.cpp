@@ -31,16 +31,21 @@ static int HoldsPicture(std::FILE* file, int width, int height) {
 }
 
 // Reads the triples (blue, green, red) into texels (red, green, blue, alpha): alpha 0 for the key.
+// The whole pixel block is read at once into the last three quarters of texels and spread forwards
+// in place: texel i is written over bytes 4i to 4i + 3, which lie before the triple of pixel i + 1
+// (from byte count + 3i + 3 on), so no triple is overwritten before it has been taken.
 static int ReadTexels(std::FILE* file, unsigned char* texels, int count, int keyRed, int keyGreen,
                       int keyBlue, int alpha) {
+    const size_t bytes = static_cast<size_t>(count) * 3;
+    const unsigned char* triples = texels + count;
+    if (std::fread(texels + count, 1, bytes, file) != bytes) return 0;
     for (int i = 0; i < count; ++i) {
-        unsigned char triple[3];
-        if (std::fread(triple, 1, 3, file) != 3) return 0;
+        const unsigned char blue = triples[3 * i], green = triples[3 * i + 1], red = triples[3 * i + 2];
         unsigned char* texel = texels + 4 * i;
-        texel[0] = triple[2];
-        texel[1] = triple[1];
-        texel[2] = triple[0];
-        const int keyed = triple[2] == keyRed && triple[1] == keyGreen && triple[0] == keyBlue;
+        texel[0] = red;
+        texel[1] = green;
+        texel[2] = blue;
+        const int keyed = red == keyRed && green == keyGreen && blue == keyBlue;
         texel[3] = static_cast<unsigned char>(keyed ? 0 : alpha);
     }
     return 1;

@@ -46,18 +46,13 @@ static void LiveCursorPos(int* x, int* y) {
         SDL_GetGlobalMouseState(x, y);
         return;
     }
-    if (window->style == OS_STYLE_FULLSCREEN) {
-        // The screen is the picture: the pixel of the picture under the mouse, the bars clamped away.
-        PictureRect r = PictureInWindow(window);
-        if (r.width <= 0 || r.height <= 0) return;
-        *x = Clamp((mouseX - r.x) * window->pictureWidth / r.width, 0, window->pictureWidth - 1);
-        *y = Clamp((mouseY - r.y) * window->pictureHeight / r.height, 0, window->pictureHeight - 1);
-        return;
-    }
-    int windowX = 0, windowY = 0;
-    SDL_GetWindowPosition(window->sdl, &windowX, &windowY);
-    *x = windowX + mouseX;
-    *y = windowY + mouseY;
+    // The pixel of the picture under the mouse, any bars clamped away. Windowed, the window is the
+    // picture: the mouse inside it, as if the window stood at the desktop's origin (the mouse is only
+    // seen inside the window, and the desktop's own pointer position is not known everywhere).
+    PictureRect r = PictureInWindow(window);
+    if (r.width <= 0 || r.height <= 0) return;
+    *x = Clamp((mouseX - r.x) * window->pictureWidth / r.width, 0, window->pictureWidth - 1);
+    *y = Clamp((mouseY - r.y) * window->pictureHeight / r.height, 0, window->pictureHeight - 1);
 }
 
 void OsGetCursorPos(int* x, int* y) {
@@ -72,8 +67,8 @@ void OsSetCursorPos(int x, int y) {
     OverrideX = x;
     OverrideY = y;
     OsWindowRecord* window = FocusWindow;
-    if (window && window->style == OS_STYLE_FULLSCREEN && window->pictureWidth > 0 && window->pictureHeight > 0) {
-        // The screen is the picture: the cursor stays on it, in the middle of the picture pixel shown.
+    if (window && window->pictureWidth > 0 && window->pictureHeight > 0) {
+        // The cursor stays on the picture, in the middle of the picture pixel shown.
         x = OverrideX = Clamp(x, 0, window->pictureWidth - 1);
         y = OverrideY = Clamp(y, 0, window->pictureHeight - 1);
         const PictureRect r = PictureInWindow(window);
@@ -87,4 +82,10 @@ void OsSetCursorPos(int x, int y) {
 
 void OsShowCursor(int show) {
     if (VideoRunning()) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+// Only one window is ever kept hold of: the one named, or none.
+void OsClipCursor(OsWindow window) {
+    if (!VideoRunning() || !FocusWindow || !FocusWindow->sdl) return;
+    SDL_SetWindowMouseGrab(FocusWindow->sdl, window == FocusWindow ? SDL_TRUE : SDL_FALSE);
 }

@@ -6,6 +6,8 @@
 
 static OsContextRecord* CurrentContext;  // the context made current last; null when none is
 
+static void ChooseFrameTarget(OsContextRecord* rc, OsWindowRecord* window);
+
 PictureRect FitPicture(int pictureWidth, int pictureHeight, int drawableWidth, int drawableHeight) {
     PictureRect r = {0, 0, drawableWidth, drawableHeight};
     if (pictureWidth <= 0 || pictureHeight <= 0) return r;
@@ -66,13 +68,14 @@ int OsMakeCurrent(OsDeviceContext dc, OsRenderContext rc) {
         SDL_GL_SetSwapInterval(DemoTimed ? 0 : 1);
         // The context's first viewport covers the picture, not the whole drawable.
         glViewport(0, 0, dc->window->pictureWidth, dc->window->pictureHeight);
+        ChooseFrameTarget(rc, dc->window);
     }
     return 1;
 }
 
 int OsDeleteContext(OsRenderContext rc) {
     if (!rc) return 0;
-    SDL_GL_DeleteContext(rc->gl);  // the kept picture's texture goes with it
+    SDL_GL_DeleteContext(rc->gl);  // the pictures' textures and the framebuffer go with it
     if (CurrentContext == rc) CurrentContext = nullptr;
     delete rc;
     return 1;
@@ -84,30 +87,35 @@ static int PowerOfTwoAtLeast(int size) {
     return p;
 }
 
-// Copies the picture just drawn into the context's kept texture, sized to the next powers of two.
-static void KeepPicture(OsContextRecord* rc, int width, int height) {
-    const int textureWidth = PowerOfTwoAtLeast(width), textureHeight = PowerOfTwoAtLeast(height);
-    if (!rc->pictureTexture || textureWidth != rc->textureWidth || textureHeight != rc->textureHeight) {
-        if (!rc->pictureTexture) glGenTextures(1, &rc->pictureTexture);
-        glBindTexture(GL_TEXTURE_2D, rc->pictureTexture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, textureWidth, textureHeight, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-        rc->textureWidth = textureWidth;
-        rc->textureHeight = textureHeight;
-        rc->scratch.assign(static_cast<size_t>(textureWidth) * textureHeight * 3, 0);
-    }
-    glBindTexture(GL_TEXTURE_2D, rc->pictureTexture);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
-    rc->pictureWidth = width;
-    rc->pictureHeight = height;
+// Sizes the store's texture (and its read-back) when it does not fit; leaves it bound.
+static void SizeStore(PictureStore* store, int textureWidth, int textureHeight, GLint format) {
+    if (!store->texture) glGenTextures(1, &store->texture);
+    glBindTexture(GL_TEXTURE_2D, store->texture);
+    if (textureWidth == store->textureWidth && textureHeight == store->textureHeight) return;
+    glTexImage2D(GL_TEXTURE_2D, 0, format, textureWidth, textureHeight, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    store->textureWidth = textureWidth;
+    store->textureHeight = textureHeight;
+    store->scratch.assign(static_cast<size_t>(textureWidth) * textureHeight * 3, 0);
 }
 
-// Draws the kept picture over the whole drawable, scaled with its aspect kept, black bars around.
-static void DrawPictureScaled(const OsContextRecord* rc, int drawableWidth, int drawableHeight) {
-    const PictureRect r = FitPicture(rc->pictureWidth, rc->pictureHeight, drawableWidth, drawableHeight);
+// Copies the picture just drawn into the back buffer to the kept texture (the caller saves the
+// texture binding).
+static void KeepPicture(OsContextRecord* rc, int width, int height) {
+    SizeStore(&rc->kept, PowerOfTwoAtLeast(width), PowerOfTwoAtLeast(height), GL_RGB8);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
+    rc->kept.pictureWidth = width;
+    rc->kept.pictureHeight = height;
+    rc->shown = &rc->kept;
+}
+
+// Draws a held picture over the whole drawable, scaled with its aspect kept, black bars around
+// (the caller saves the state).
+static void DrawPictureScaled(const PictureStore* store, int drawableWidth, int drawableHeight) {
+    const PictureRect r = FitPicture(store->pictureWidth, store->pictureHeight, drawableWidth, drawableHeight);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
@@ -126,9 +134,10 @@ static void DrawPictureScaled(const OsContextRecord* rc, int drawableWidth, int 
     glPushMatrix();
     glLoadIdentity();
     glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, store->texture);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-    const float s = static_cast<float>(rc->pictureWidth) / static_cast<float>(rc->textureWidth);
-    const float t = static_cast<float>(rc->pictureHeight) / static_cast<float>(rc->textureHeight);
+    const float s = static_cast<float>(store->pictureWidth) / static_cast<float>(store->textureWidth);
+    const float t = static_cast<float>(store->pictureHeight) / static_cast<float>(store->textureHeight);
     glBegin(GL_QUADS);
     glTexCoord2f(0, 0);
     glVertex2i(r.x, r.y);
@@ -145,6 +154,72 @@ static void DrawPictureScaled(const OsContextRecord* rc, int drawableWidth, int 
     glPopMatrix();
 }
 
+// Framebuffer objects: in OpenGL 3.0 and later, or as the ARB extension.
+static int LoadFramebufferCalls(FramebufferCalls* fb) {
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (!(version && version[0] >= '3' && version[0] <= '9' && version[1] == '.') &&
+        !SDL_GL_ExtensionSupported("GL_ARB_framebuffer_object")) {
+        return 0;
+    }
+    fb->genFramebuffers = reinterpret_cast<PFNGLGENFRAMEBUFFERSPROC>(SDL_GL_GetProcAddress("glGenFramebuffers"));
+    fb->bindFramebuffer = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBindFramebuffer"));
+    fb->framebufferTexture2D =
+        reinterpret_cast<PFNGLFRAMEBUFFERTEXTURE2DPROC>(SDL_GL_GetProcAddress("glFramebufferTexture2D"));
+    fb->genRenderbuffers = reinterpret_cast<PFNGLGENRENDERBUFFERSPROC>(SDL_GL_GetProcAddress("glGenRenderbuffers"));
+    fb->bindRenderbuffer = reinterpret_cast<PFNGLBINDRENDERBUFFERPROC>(SDL_GL_GetProcAddress("glBindRenderbuffer"));
+    fb->renderbufferStorage =
+        reinterpret_cast<PFNGLRENDERBUFFERSTORAGEPROC>(SDL_GL_GetProcAddress("glRenderbufferStorage"));
+    fb->framebufferRenderbuffer =
+        reinterpret_cast<PFNGLFRAMEBUFFERRENDERBUFFERPROC>(SDL_GL_GetProcAddress("glFramebufferRenderbuffer"));
+    fb->checkFramebufferStatus =
+        reinterpret_cast<PFNGLCHECKFRAMEBUFFERSTATUSPROC>(SDL_GL_GetProcAddress("glCheckFramebufferStatus"));
+    return fb->genFramebuffers && fb->bindFramebuffer && fb->framebufferTexture2D && fb->genRenderbuffers &&
+           fb->bindRenderbuffer && fb->renderbufferStorage && fb->framebufferRenderbuffer &&
+           fb->checkFramebufferStatus;
+}
+
+// Makes the picture's framebuffer (colour texture and 16-bit depth) the picture's size; 1 when it
+// is complete. A failure turns framebuffers off for the context.
+static int SizeFramebuffer(OsContextRecord* rc, int width, int height) {
+    if (rc->framebuffers == 0) rc->framebuffers = LoadFramebufferCalls(&rc->fb) ? 1 : -1;
+    if (rc->framebuffers < 0) return 0;
+    PictureStore* store = &rc->offscreen;
+    if (rc->frameBuffer && store->textureWidth == width && store->textureHeight == height) return 1;
+    const FramebufferCalls& fb = rc->fb;
+    glPushAttrib(GL_TEXTURE_BIT);
+    SizeStore(store, width, height, GL_RGB8);
+    glPopAttrib();
+    store->pictureWidth = width;
+    store->pictureHeight = height;
+    if (!rc->frameBuffer) {
+        fb.genFramebuffers(1, &rc->frameBuffer);
+        fb.genRenderbuffers(1, &rc->depthBuffer);
+    }
+    fb.bindRenderbuffer(GL_RENDERBUFFER, rc->depthBuffer);
+    fb.renderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
+    fb.bindRenderbuffer(GL_RENDERBUFFER, 0);
+    fb.bindFramebuffer(GL_DRAW_FRAMEBUFFER, rc->frameBuffer);
+    fb.framebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, store->texture, 0);
+    fb.framebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rc->depthBuffer);
+    const int complete = fb.checkFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    fb.bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    if (!complete) rc->framebuffers = -1;
+    return complete;
+}
+
+// Where the next frame is drawn: into the picture's framebuffer when the drawable is not the
+// picture's size and framebuffers work, into the back buffer otherwise. Only drawing goes to the
+// framebuffer; pixels are still read from the window's.
+static void ChooseFrameTarget(OsContextRecord* rc, OsWindowRecord* window) {
+    int drawableWidth = 0, drawableHeight = 0;
+    SDL_GL_GetDrawableSize(window->sdl, &drawableWidth, &drawableHeight);
+    const int scaled = drawableWidth != window->pictureWidth || drawableHeight != window->pictureHeight;
+    rc->drawingOffscreen = scaled && SizeFramebuffer(rc, window->pictureWidth, window->pictureHeight);
+    if (rc->framebuffers > 0) {
+        rc->fb.bindFramebuffer(GL_DRAW_FRAMEBUFFER, rc->drawingOffscreen ? rc->frameBuffer : 0);
+    }
+}
+
 int OsSwapBuffers(OsDeviceContext dc) {
     OsContextRecord* rc = CurrentContext;
     if (!dc || !dc->window->sdl || !rc || SDL_GL_GetCurrentWindow() != dc->window->sdl) return 0;
@@ -154,17 +229,32 @@ int OsSwapBuffers(OsDeviceContext dc) {
     const int width = window->pictureWidth < drawableWidth ? window->pictureWidth : drawableWidth;
     const int height = window->pictureHeight < drawableHeight ? window->pictureHeight : drawableHeight;
     if (width <= 0 || height <= 0) return 0;
+    const int unscaled = width == drawableWidth && height == drawableHeight;
 
+    // The window's own framebuffer is bound before the state is saved: the draw buffer saved with it
+    // belongs to the framebuffer it is put back on.
+    if (rc->drawingOffscreen) rc->fb.bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glPushAttrib(GL_ALL_ATTRIB_BITS);
-    KeepPicture(rc, width, height);
-    if (width != drawableWidth || height != drawableHeight) DrawPictureScaled(rc, drawableWidth, drawableHeight);
+    if (rc->drawingOffscreen) {
+        // The picture is whole in the framebuffer: it is the one read back, and is shown scaled.
+        rc->shown = &rc->offscreen;
+        DrawPictureScaled(&rc->offscreen, drawableWidth, drawableHeight);
+    } else if (!unscaled) {
+        KeepPicture(rc, width, height);
+        DrawPictureScaled(&rc->kept, drawableWidth, drawableHeight);
+    } else if (OsGetAsyncKeyState(VK_F11) & 0x8000) {
+        KeepPicture(rc, width, height);  // this pass's screenshot reads it
+    } else {
+        rc->shown = nullptr;
+    }
     glPopAttrib();
 
     if (!DemoTimed && (SDL_GetWindowFlags(window->sdl) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN))) {
         SDL_Delay(16);  // nothing to show: wait about one refresh instead of spinning
-        return 1;
+    } else {
+        SDL_GL_SwapWindow(window->sdl);
     }
-    SDL_GL_SwapWindow(window->sdl);
+    ChooseFrameTarget(rc, window);
     return 1;
 }
 
@@ -173,23 +263,32 @@ void OsReadFramePixels(int x, int y, int width, int height, unsigned char* pixel
     const size_t rowBytes = static_cast<size_t>((width * 3 + 3) & ~3);
     std::memset(pixels, 0, rowBytes * static_cast<size_t>(height));
     OsContextRecord* rc = CurrentContext;
-    if (!rc || !rc->pictureTexture) return;
+    if (!rc || !rc->shown) return;
+    PictureStore* store = rc->shown;
     glPushAttrib(GL_TEXTURE_BIT);
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glBindTexture(GL_TEXTURE_2D, rc->pictureTexture);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGR_EXT, GL_UNSIGNED_BYTE, rc->scratch.data());
+    if (store == &rc->offscreen) {
+        // Read through the framebuffer, which waits for the drawing into it (reading its texture
+        // directly sometimes gave the picture before, under llvmpipe).
+        rc->fb.bindFramebuffer(GL_READ_FRAMEBUFFER, rc->frameBuffer);
+        glReadPixels(0, 0, store->pictureWidth, store->pictureHeight, GL_BGR_EXT, GL_UNSIGNED_BYTE, store->scratch.data());
+        rc->fb.bindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    } else {
+        glBindTexture(GL_TEXTURE_2D, store->texture);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_BGR_EXT, GL_UNSIGNED_BYTE, store->scratch.data());
+    }
     glPopClientAttrib();
     glPopAttrib();
     // Pixels outside the picture stay black.
     for (int row = 0; row < height; row++) {
         const int pictureRow = y + row;
-        if (pictureRow < 0 || pictureRow >= rc->pictureHeight) continue;
+        if (pictureRow < 0 || pictureRow >= store->pictureHeight) continue;
         for (int column = 0; column < width; column++) {
             const int pictureColumn = x + column;
-            if (pictureColumn < 0 || pictureColumn >= rc->pictureWidth) continue;
+            if (pictureColumn < 0 || pictureColumn >= store->pictureWidth) continue;
             const unsigned char* from =
-                &rc->scratch[(static_cast<size_t>(pictureRow) * rc->textureWidth + pictureColumn) * 3];
+                &store->scratch[(static_cast<size_t>(pictureRow) * store->textureWidth + pictureColumn) * 3];
             std::memcpy(&pixels[static_cast<size_t>(row) * rowBytes + static_cast<size_t>(column) * 3], from, 3);
         }
     }

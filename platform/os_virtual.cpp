@@ -27,6 +27,7 @@ struct QueuedMessage {
 static uint32_t Tick;
 static std::set<int> KeysDown;
 static int CursorX, CursorY, CursorShown;
+static OsWindow ClippedTo;
 static int DesktopW, DesktopH, DesktopDepth;
 static int EdgeW, EdgeH, CaptionH;
 static std::vector<OsDisplayMode> Modes;
@@ -56,6 +57,7 @@ void VirtualReset() {
     KeysDown.clear();
     CursorX = CursorY = 0;
     CursorShown = 1;
+    ClippedTo = nullptr;
     DesktopW = 1024;
     DesktopH = 768;
     DesktopDepth = 24;
@@ -140,6 +142,7 @@ const std::vector<VirtualMessageBoxRecord>& VirtualMessageBoxes() { return Boxes
 const std::vector<std::string>& VirtualTrace() { return Trace; }
 void VirtualClearTrace() { Trace.clear(); }
 int VirtualCursorVisible() { return CursorShown; }
+OsWindow VirtualCursorClip() { return ClippedTo; }
 int VirtualSwapCount() { return Swaps; }
 int VirtualDisplayChanged() { return DisplayChanged; }
 OsWindow VirtualWindow() { return MainWindowHandle; }
@@ -166,6 +169,8 @@ void OsShowCursor(int show) {
     CursorShown = show;
     Note("ShowCursor " + std::to_string(show));
 }
+
+void OsClipCursor(OsWindow window) { ClippedTo = window; }
 
 static void DeliverRecorded(unsigned message, uintptr_t wParam, intptr_t lParam) {
     if (Procedure && MainWindowHandle) Procedure(MainWindowHandle, message, wParam, lParam);
@@ -259,6 +264,7 @@ OsWindow OsCreateWindow(const char*, const char*, int style, int x, int y, int w
     Note("CreateWindow " + std::to_string(style) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
          std::to_string(width) + " " + std::to_string(height));
     if (Fails("CreateWindow") || !ClassRegistered) return nullptr;
+    if (style == OS_STYLE_FULLSCREEN && Fails("CreateFullScreenWindow")) return nullptr;
     Window = OsWindowRecord{style, x, y, width, height, 0, 0};
     MainWindowHandle = &Window;
     return MainWindowHandle;
@@ -289,6 +295,7 @@ void OsDestroyWindow(OsWindow window) {
     Note("DestroyWindow");
     if (Procedure) Procedure(window, WM_DESTROY, 0, 0);
     MainWindowHandle = nullptr;
+    if (ClippedTo == window) ClippedTo = nullptr;
 }
 
 OsDeviceContext OsGetDC(OsWindow window) {

@@ -25,7 +25,8 @@ void VirtualSetEdgeMetrics(int edgeWidth, int edgeHeight, int captionButtonHeigh
 void VirtualSetDisplayModes(const std::vector<OsDisplayMode>& modes);
 void VirtualSetVersion(int major, int platformId, int build);
 void VirtualSetRunningCopy(int running);              // another copy's main window exists
-void VirtualFail(const std::string& operation);       // e.g. "CreateWindow", "SwapBuffers", "GetVersion"
+void VirtualFail(const std::string& operation);       // e.g. "CreateWindow", "CreateFullScreenWindow",
+                                                      // "SwapBuffers", "GetVersion"
 void VirtualQueueMessage(unsigned message, uintptr_t wParam, intptr_t lParam);  // delivered at the next pump
 void VirtualOnPump(std::function<void()> script);     // run at the start of every message pump
 void VirtualOnQuit(std::function<void(int)> script);  // run when the quit message is posted, before it is
@@ -35,6 +36,7 @@ const std::vector<VirtualMessageBoxRecord>& VirtualMessageBoxes();  // every box
 const std::vector<std::string>& VirtualTrace();                     // ordered record of calls
 void VirtualClearTrace();
 int VirtualCursorVisible();                           // 1 while the cursor is shown
+OsWindow VirtualCursorClip();                         // the window the mouse is kept inside, or null
 int VirtualSwapCount();                               // frames presented
 int VirtualDisplayChanged();                          // 1 while a full-screen mode change is in force
 OsWindow VirtualWindow();                             // the main window, null before creation

@@ -1,9 +1,11 @@
-// The text layer of every frame: wave, score and lives over the score bar, and the high-score table.
+// The text layer of every frame: wave, score and lives over the score bar, the high-score table, and
+// the pause's line.
 #include "render/hud.h"
 
 #include <cstdio>
 #include <cstring>
 
+#include "base/keys.h"
 #include "base/settings.h"
 #include "base/view.h"
 #include "game/attract.h"
@@ -72,8 +74,18 @@ static void DrawTableRow(int row) {
     PrintText(640, y, "%s", RankWord);
 }
 
+// "PAUSED" in white in the middle of the view, glyphs a thirtieth of its height.
+static void DrawPausedLine() {
+    static const char Line[] = "PAUSED";
+    const int size = ViewHeight / 30;
+    SetTextSize(size);
+    SetTextColor(1, 1, 1);
+    PrintText(ViewWidth / 2 - size * static_cast<int>(std::strlen(Line)) / 2, ViewHeight / 2 - size / 2, "%s", Line);
+}
+
 void DrawHud() {
     if (AppMode == MODE_GAME) DrawGameNumbers();
+    if (AppMode == MODE_GAME && Paused) DrawPausedLine();
     if (ShowHiscores == 1) {
         DrawTableHeader();
         for (int row = 1; row <= HISCORE_ROWS; row++) DrawTableRow(row);

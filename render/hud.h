@@ -7,4 +7,4 @@ enum {
 
 extern char RankWord[RANK_WORD_SIZE];  // the word printed in the RANK column; kept between rows and frames
 
-void DrawHud();  // prints the numbers in game mode and the table while ShowHiscores is 1
+void DrawHud();  // prints the numbers in game mode, "PAUSED" while paused, and the table while ShowHiscores is 1

@@ -42,9 +42,9 @@ static const QuadCorners BombCorners = {{{0.1f, 0}, {0.9f, 0}, {0.1f, 1}, {0.9f,
 static const QuadCorners SpriteCorners = {{{0, 0}, {1, 0}, {0, 1}, {1, 1}}};
 static const QuadCorners ShotCorners = {{{0.1f, 0.9f}, {0.9f, 0.9f}, {0.1f, 0.1f}, {0.9f, 0.1f}}};
 
-// One quad as a four-vertex triangle strip between a matrix push and pop.
+// One quad as a four-vertex triangle strip. Nothing between two quads touches the matrices, so
+// quads that share their state reach the GL as one batch.
 static void DrawQuad(float left, float top, float right, float bottom, float z, const QuadCorners& tex) {
-    glPushMatrix();
     glBegin(GL_TRIANGLE_STRIP);
     glTexCoord2f(tex.corner[0].s, tex.corner[0].t);
     glVertex3f(left, top, z);
@@ -55,7 +55,6 @@ static void DrawQuad(float left, float top, float right, float bottom, float z, 
     glTexCoord2f(tex.corner[3].s, tex.corner[3].t);
     glVertex3f(right, bottom, z);
     glEnd();
-    glPopMatrix();
 }
 
 static void DrawCentred(float cx, float cy, float hx, float hy, float z, const QuadCorners& tex) {
@@ -128,11 +127,15 @@ static int AlienTexture(int kind) {
     return TEX_ALIEN1;
 }
 
+// The texture is bound again only where the kind changes from the alien drawn before.
 static void DrawAliens() {
     glColor4f(1, 1, 1, 1);
+    int bound = -1;
     for (const AlienSlot& alien : Aliens) {
         if (alien.alive) {
-            UseTexture(AlienTexture(alien.kind));
+            const int slot = AlienTexture(alien.kind);
+            if (slot != bound) UseTexture(slot);
+            bound = slot;
             DrawCentred(alien.x, alien.y, AlienHalfWidth, AlienHalfHeight, 0.2f, SpriteCorners);
         }
     }
@@ -187,9 +190,12 @@ static int PowerUpTexture(int kind) {
 
 static void DrawPowerUps() {
     glColor4f(1, 1, 1, 1);
+    int bound = -1;
     for (const PowerUpSlot& powerUp : PowerUps) {
         if (powerUp.active) {
-            UseTexture(PowerUpTexture(powerUp.kind));
+            const int slot = PowerUpTexture(powerUp.kind);
+            if (slot != bound) UseTexture(slot);
+            bound = slot;
             const float z = NextDepth(&PowerUpDepth, 0.79f, 0.7f);
             DrawCentred(powerUp.x, powerUp.y, AlienHalfWidth, AlienHalfHeight, z,
                         SpriteCell(static_cast<int>(powerUp.frame)));

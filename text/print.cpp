@@ -31,8 +31,8 @@ TextOutputRecord TextOutput = {DrawGlyph, SetScissorBox};
 static char TextBuffer[TEXT_BUFFER_SIZE];  // the formatted text of the current print
 static SavedTextGLState SavedGLState;      // the GL state before the current print
 
+// The formatting ends the text with its zero; what lies past it in the buffer is never read.
 void PrintText(int x, int y, const char* format, ...) {
-    std::memset(TextBuffer, 0, sizeof TextBuffer);
     va_list arguments;
     va_start(arguments, format);
     std::vsnprintf(TextBuffer, TEXT_BUFFER_SIZE, format, arguments);

@@ -168,10 +168,11 @@ void Script() {
     } else if (Scenario == "pauses") {
         if (W.games == 0) ClickToStart();
         if (playing && !Paused) PlayGame(1);
-        // Pause once (a tap), move the mouse while paused, resume; later hold F10 for a second.
+        // Pause with a tap of Pause, move the mouse while paused, resume with another; later hold F10
+        // for a second (one pause, however long it is held) and resume with a short press.
         const int t = W.gamePasses;
         VirtualSetKey(VK_PAUSE, W.games && (t == 300 || t == 301 || t == 500 || t == 501));
-        VirtualSetKey(VK_F10, W.games && t >= 800 && t < 860);
+        VirtualSetKey(VK_F10, W.games && ((t >= 800 && t < 860) || (t >= 1000 && t < 1004)));
         VirtualSetKey(VK_F11, W.games && t == 900);
         if (Paused) VirtualSetCursor(W.passes * 13 % 640, 100);
         W.done = W.games && t > 1200;
@@ -194,7 +195,7 @@ int AimReached() {
     if (W.done < 0) return 0;
     if (Scenario == "whole_game") return W.maxWaves == 11 && W.gamesOver == 1;
     if (Scenario == "lost_to_bombs") return W.gamesOver == 1 && W.maxWaves < 11 && W.livesLost >= 3;
-    if (Scenario == "pauses") return W.pauses >= 4;
+    if (Scenario == "pauses") return W.pauses == 2 && !Paused;
     if (Scenario == "attract") return W.attractCycles >= 3 && W.games == 0;
     if (Scenario == "power_ups") return W.collected[1] && W.collected[2] && W.collected[3] && W.changed > 0;
     return 0;

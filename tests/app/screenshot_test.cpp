@@ -11,6 +11,7 @@
 
 #include "app/input.h"
 #include "base/os.h"
+#include "base/view.h"
 #include "platform/os_virtual.h"
 #include "platform/screenshot.h"
 
@@ -35,6 +36,8 @@ protected:
     void SetUp() override {
         VirtualReset();
         ScreenshotCounter = 0;
+        ViewWidth = 640;
+        ViewHeight = 480;
         char pattern[] = "/tmp/quorvane-shots-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder = pattern;
@@ -119,6 +122,34 @@ TEST_F(Screenshots, FileHoldsTheExactHeaderAndTheLowerLeft640x480) {
             EXPECT_EQ(bytes[at], static_cast<unsigned char>(x));
             EXPECT_EQ(bytes[at + 1], static_cast<unsigned char>(y));
             EXPECT_EQ(bytes[at + 2], (x >> 8) * 16 + (y >> 8));
+        }
+    }
+}
+
+// At another size the file holds the whole picture, its header's sizes following.
+TEST_F(Screenshots, AtOtherSizesTheFileHoldsTheWholePicture) {
+    struct Case {
+        int width, height;
+    };
+    for (const Case& c : {Case{800, 600}, Case{1024, 768}}) {
+        std::filesystem::remove("screenshots/shot0.bmp");
+        ViewWidth = c.width;
+        ViewHeight = c.height;
+        HoldF11(1);
+        const std::vector<unsigned char> bytes = ReadFile("screenshots/shot0.bmp");
+        const uint32_t imageSize = static_cast<uint32_t>(c.width * c.height * 3);
+        ASSERT_EQ(bytes.size(), 54u + imageSize) << c.width << " x " << c.height;
+        EXPECT_EQ(Field(bytes, 2, 4), 54u + imageSize);
+        EXPECT_EQ(Field(bytes, 18, 4), static_cast<uint32_t>(c.width));
+        EXPECT_EQ(Field(bytes, 22, 4), static_cast<uint32_t>(c.height));
+        EXPECT_EQ(Field(bytes, 34, 4), imageSize);
+        for (int y : {0, 479, c.height - 1}) {
+            for (int x : {0, 639, c.width - 1}) {
+                const size_t at = 54 + (static_cast<size_t>(y) * static_cast<size_t>(c.width) + static_cast<size_t>(x)) * 3;
+                EXPECT_EQ(bytes[at], static_cast<unsigned char>(x)) << x << ", " << y;
+                EXPECT_EQ(bytes[at + 1], static_cast<unsigned char>(y)) << x << ", " << y;
+                EXPECT_EQ(bytes[at + 2], (x >> 8) * 16 + (y >> 8)) << x << ", " << y;
+            }
         }
     }
 }

@@ -86,8 +86,9 @@ TEST(MainWindowGL, StartsWithEveryPictureButTheMissingOneAndShootsWhatWasPresent
     // running on the developer's display out of it (the offscreen driver does not use the variable).
     setenv("DISPLAY", "quorvane-window-gl-test", 1);
     OsGetDesktopMetrics(&DesktopWidth, &DesktopHeight, &DesktopBpp);
-    FullScreen = 0;
-    ASSERT_EQ(CreateMainWindow(640, 480, 0), 1);
+    // Full screen: the picture is drawn into a framebuffer of its own, from which the screenshot reads.
+    FullScreen = 1;
+    ASSERT_EQ(CreateMainWindow(640, 480, 1), 1);
     EXPECT_EQ(AppMode, MODE_INTRO);
 
     for (int slot = 0; slot <= TEX_POWERUP_S; slot++) {
@@ -126,7 +127,8 @@ TEST(MainWindowGL, StartsWithEveryPictureButTheMissingOneAndShootsWhatWasPresent
     EXPECT_EQ(Viewport(3), 100);
     glViewport(0, 0, ViewWidth, ViewHeight);
 
-    // A picture with one marked pixel at (3, 2) from the lower left, presented, then drawn over.
+    // A picture with one marked pixel at (3, 2) from the lower left, presented, then shot as the
+    // screenshot step does, before the next frame is drawn.
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0.5f, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -136,8 +138,6 @@ TEST(MainWindowGL, StartsWithEveryPictureButTheMissingOneAndShootsWhatWasPresent
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
     ASSERT_EQ(OsSwapBuffers(DeviceContext), 1);
-    glClearColor(1, 1, 1, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
 
     ASSERT_EQ(CaptureScreenshot(0, 0, DefaultWidth, DefaultHeight, "screenshots/shot0.bmp"), 0);
     std::ifstream file("screenshots/shot0.bmp", std::ios::binary);

@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "app/input.h"
 #include "app/mainwindow.h"
 #include "audio/fsound_record.h"
 #include "base/os.h"
 #include "base/settings.h"
 #include "base/view.h"
+#include "game/world.h"
 #include "platform/glcontext.h"
 #include "platform/os_virtual.h"
 #include "platform/window.h"
@@ -184,6 +186,150 @@ TEST_P(CreationFailures_, ShowTheirMessageAndLeaveNoWindow) {
 
 INSTANTIATE_TEST_SUITE_P(MainWindow, CreationFailures_, ::testing::ValuesIn(CreationFailures),
                          [](const ::testing::TestParamInfo<CreationFailure>& info) { return std::string(info.param.operation); });
+
+// A window whose OpenGL cannot be set up is destroyed, not left behind without a handle.
+TEST_F(MainWindowTest, AWindowWhoseOpenGLFailsIsDestroyed) {
+    for (const char* operation : {"GetDC", "ChoosePixelFormat", "CreateContext", "MakeCurrent"}) {
+        SetUp();
+        VirtualFail(operation);
+        EXPECT_EQ(CreateMainWindow(640, 480, 0), 0) << operation;
+        EXPECT_EQ(MainWindow, nullptr);
+        EXPECT_EQ(VirtualWindow(), nullptr) << operation << ": the window is gone";
+        const int destroyed = Position("DestroyWindow");
+        EXPECT_GT(destroyed, Position("MessageBox FATAL ERROR")) << operation;
+        EXPECT_EQ(Position("ShowWindow 1"), -1);
+    }
+}
+
+// Full screen that cannot be had goes the way of a refused mode change: the warning, then a window.
+TEST_F(MainWindowTest, FullScreenThatCannotBeHadPlaysInAWindow) {
+    VirtualFail("CreateFullScreenWindow");
+    ASSERT_EQ(CreateMainWindow(640, 480, 1), 1);
+    EXPECT_EQ(FullScreen, 0);
+    ASSERT_EQ(VirtualMessageBoxes().size(), 1u);
+    EXPECT_EQ(VirtualMessageBoxes()[0].title, "WARNING");
+    EXPECT_EQ(VirtualMessageBoxes()[0].text, "SetVideoMode - ChangeDisplaySettings failed.\nSwitching to windowed mode.");
+    const int fullScreenTried = Position("CreateWindow 1 0 0 640 480");
+    const int restored = Position("RestoreDisplaySettings");
+    const int windowed = Position("CreateWindow 2 190 133 644 502");
+    EXPECT_GE(fullScreenTried, 0);
+    EXPECT_GT(restored, fullScreenTried);
+    EXPECT_GT(windowed, restored);
+    EXPECT_LT(windowed, Position("MessageBox WARNING"));
+    EXPECT_EQ(ViewWidth, 644);
+    EXPECT_EQ(ViewHeight, 502);
+    EXPECT_NE(VirtualWindow(), nullptr);
+    EXPECT_GE(Position("ShowWindow 1"), 0);
+    EXPECT_GE(FsoundPosition("FSOUND_Init"), 0);
+}
+
+TEST_F(MainWindowTest, TheDestroyedWindowLeavesNoHandle) {
+    Create(0);
+    ASSERT_NE(MainWindow, nullptr);
+    VirtualQueueMessage(WM_CLOSE, 0, 0);
+    OsPumpMessages();
+    EXPECT_EQ(VirtualWindow(), nullptr);
+    EXPECT_EQ(MainWindow, nullptr);
+}
+
+struct AbsenceCase {
+    const char* name;
+    uint8_t appMode;
+    int32_t playState;
+    uint8_t pausedBefore;
+    uint8_t pausedAfter;
+};
+
+// Losing the focus pauses a game that runs, in whichever state of the game, exactly as F10 does;
+// the intro, the attract screen and a game already paused are left as they are.
+TEST_F(MainWindowTest, SteppingAwayPausesARunningGameAsF10Does) {
+    for (const AbsenceCase& c : {AbsenceCase{"running", MODE_GAME, PLAY_RUNNING, 0, 1},
+                                 AbsenceCase{"get ready", MODE_GAME, PLAY_GET_READY, 0, 1},
+                                 AbsenceCase{"game over", MODE_GAME, PLAY_GAME_OVER, 0, 1},
+                                 AbsenceCase{"attract screen", MODE_GAME, PLAY_ATTRACT, 0, 0},
+                                 AbsenceCase{"intro", MODE_INTRO, PLAY_ATTRACT, 0, 0},
+                                 AbsenceCase{"already paused", MODE_GAME, PLAY_RUNNING, 1, 1}}) {
+        for (int fullScreen : {0, 1}) {
+            SetUp();
+            Create(fullScreen);
+            AppMode = c.appMode;
+            PlayState = c.playState;
+            Paused = c.pausedBefore;
+            PauseSavedX = 7.0f;
+            PauseStamp = 1000;
+            LastCursorX = 123;
+            LastCursorY = 45;
+            VirtualSetTick(5000);
+            EXPECT_EQ(MainWindowProc(MainWindow, WM_ACTIVATE, 0, 0), 0);
+            EXPECT_EQ(WindowActive, 0);
+            EXPECT_EQ(Paused, c.pausedAfter) << c.name << (fullScreen ? " full screen" : " windowed");
+            const bool paused = c.pausedAfter && !c.pausedBefore;
+            EXPECT_FLOAT_EQ(PauseSavedX, paused ? 123.0f : 7.0f) << c.name;
+            EXPECT_EQ(PauseStamp, paused ? 5000u : 1000u) << c.name;
+            EXPECT_EQ(Position("ShowWindow 6") >= 0, fullScreen == 1) << "full screen still minimises";
+            // Coming back leaves the game as it was.
+            VirtualSetTick(9000);
+            EXPECT_EQ(MainWindowProc(MainWindow, WM_ACTIVATE, 1, 0), 0);
+            EXPECT_EQ(WindowActive, 1);
+            EXPECT_EQ(Paused, c.pausedAfter) << c.name;
+        }
+    }
+}
+
+// A press of F10 after coming back resumes with the cursor restore of any pause.
+TEST_F(MainWindowTest, AfterComingBackAPressResumes) {
+    Create(0);
+    AppMode = MODE_GAME;
+    PlayState = PLAY_RUNNING;
+    Paused = 0;
+    PauseKeyHeld = 0;
+    PauseStamp = 0;
+    LastCursorX = 401;
+    LastCursorY = 222;
+    VirtualSetTick(1000);
+    MainWindowProc(MainWindow, WM_ACTIVATE, 0, 0);
+    MainWindowProc(MainWindow, WM_ACTIVATE, 1, 0);
+    ASSERT_EQ(Paused, 1);
+    VirtualSetTick(1500);
+    VirtualSetCursor(10, 10);
+    VirtualSetKey(VK_F10, 1);
+    PauseToggleStep();
+    VirtualSetKey(VK_F10, 0);
+    EXPECT_EQ(Paused, 0);
+    int x = 0, y = 0;
+    OsGetCursorPos(&x, &y);
+    EXPECT_EQ(x, 401);
+    EXPECT_EQ(y, 222);
+}
+
+struct ClipCase {
+    const char* name;
+    int fullScreen;
+    int32_t playState;
+    uint8_t paused;
+    uint8_t active;
+    bool kept;
+};
+
+// Windowed, the mouse stays in the window while a game runs unpaused with the focus, and only then.
+TEST_F(MainWindowTest, TheMouseIsKeptInTheWindowOnlyWhileAGameRunsThere) {
+    for (const ClipCase& c : {ClipCase{"running", 0, PLAY_RUNNING, 0, 1, true},
+                              ClipCase{"get ready", 0, PLAY_GET_READY, 0, 1, true},
+                              ClipCase{"game over", 0, PLAY_GAME_OVER, 0, 1, true},
+                              ClipCase{"paused", 0, PLAY_RUNNING, 1, 1, false},
+                              ClipCase{"attract screen", 0, PLAY_ATTRACT, 0, 1, false},
+                              ClipCase{"focus elsewhere", 0, PLAY_RUNNING, 0, 0, false},
+                              ClipCase{"full screen", 1, PLAY_RUNNING, 0, 1, false}}) {
+        SetUp();
+        Create(c.fullScreen);
+        OsClipCursor(MainWindow);  // kept by an earlier step
+        PlayState = c.playState;
+        Paused = c.paused;
+        WindowActive = c.active;
+        ClipCursorStep();
+        EXPECT_EQ(VirtualCursorClip(), c.kept ? MainWindow : nullptr) << c.name;
+    }
+}
 
 // Closing in the order sound, OpenGL, Running, destroy, quit, whichever way the close comes.
 void ExpectOrderlyClose() {

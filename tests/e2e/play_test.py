@@ -12,10 +12,11 @@ wave shot away by aiming under the aliens, the second wave's bombs taken until t
 the attract screen again, and Escape with exit code 0. Every check waits by polling screenshots
 with a time-out; nothing depends on exact timing. Each check accepts exactly what the game may show at
 that moment: where a shot in flight, an explosion or the hit flash may hide part of the picture, the
-test either stops firing before it looks or counts what the rules allow, and says which.
+test either stops firing before it looks or counts what the rules allow, and says which. Where a
+stretch of play can be shorter than the time between two screenshots on a busy machine (the
+two-second get-ready pause), F11 is held and every picture the game writes is read in turn.
 """
 
-import os
 import statistics
 import sys
 import time
@@ -45,8 +46,8 @@ def paused_now(game):
 
 
 def set_paused(game, wanted):
-    """F10 held for less than the 100 ms repeat period toggles once; a missed or doubled toggle is
-    seen in the pictures and pressed again."""
+    """A short press of F10 toggles once; a press that falls between two passes is seen in the
+    pictures and pressed again."""
     for _ in range(6):
         game.hold_key("F10", 0.05)
         time.sleep(0.15)
@@ -127,25 +128,15 @@ def start_game(game):
     """The start click, held for half a second so that even a slow pass sees it, and the first
     picture of the get-ready pause. On a busy machine the two-second pause can pass between two
     screenshots taken one by one, so F11 is held from the click on and every picture the game writes
-    (one every second pass) is read in turn until one shows the panel."""
-    q.xdotool("keydown", "F11")
-    try:
-        game.click(0.5)
-        deadline = time.monotonic() + 30
-        while time.monotonic() < deadline:
-            for name in sorted(game.new_shot_files(), key=lambda n: int(n[4:-4])):
-                path = os.path.join(game.shots, name)
-                if os.path.getsize(path) != q.BMP_SIZE:
-                    break  # still being written: read again next time
-                game.seen.add(name)
-                pic = q.Picture(path)
-                if q.get_ready_panel(pic):
-                    game.keep(pic, "get-ready-1")
-                    return pic
-                os.remove(path)
-            time.sleep(0.02)
-    finally:
-        q.xdotool("keyup", "F11")
+    is read in turn until one shows the panel; F11 stays down for whole_wave."""
+    game.hold_f11()
+    game.click(0.5)
+    deadline = time.monotonic() + 30
+    while time.monotonic() < deadline:
+        for pic in game.next_held_pictures():
+            if q.get_ready_panel(pic):
+                game.keep(pic, "get-ready-1")
+                return pic
     raise q.Failure("no picture after the start click shows the get-ready panel")
 
 
@@ -155,17 +146,24 @@ def whole_wave(game, pic, rows, label):
     pause), and no shot hits during the pause, so the wave is whole all through it; but a shot still
     climbing from the last wave, that wave's last explosion or a falling power-up is drawn over the
     aliens and can hide one (counted as covered, see is_whole_wave) or, green, look like one more
-    (the picture is passed over). A pause that ends before one picture shows the whole wave fails."""
+    (the picture is passed over). F11 is held from before pic was written, and every picture of the
+    pause is read in turn, so a slow machine misses none of them; a pause that ends before one
+    picture shows the whole wave fails. F11 goes up at the end."""
     seen = []
-    while pic is not None and q.get_ready_panel(pic):
-        group = q.formation(pic)
-        seen.append(len(group))
-        if is_whole_wave(pic, group, rows):
-            game.keep(pic, label)
-            return pic, group
-        game.drop_screenshot(pic)
-        pic = game.screenshot()
-    raise q.Failure(f"no picture of the get-ready pause shows {rows} full rows; aliens seen: {seen}")
+    try:
+        pictures = iter([pic])
+        while True:
+            for pic in pictures:
+                if not q.get_ready_panel(pic):
+                    raise q.Failure(f"no picture of the get-ready pause shows {rows} full rows; aliens seen: {seen}")
+                group = q.formation(pic)
+                seen.append(len(group))
+                if is_whole_wave(pic, group, rows):
+                    game.keep(pic, label)
+                    return pic, group
+            pictures = game.next_held_pictures()
+    finally:
+        game.release_f11()
 
 
 def check_ship_follows(game):
@@ -238,20 +236,27 @@ def predicted_x(alien, group, velocity, seconds):
 def clear_first_wave(game):
     """The button stays down, so the ship fires whenever its shot is free. About once a second the
     ship is put where the lowest alien will be half a second later and waits there: the alien
-    crosses over it while shots keep coming, so a hit needs no exact timing of the shots."""
+    crosses over it while shots keep coming, so a hit needs no exact timing of the shots.
+    Several aliens can go between two pictures, so no count tells that the wave is nearly over, and
+    on a busy machine the whole two-second get-ready pause after it can fall between two pictures
+    taken one by one: F11 is held all through the wave and every picture the game writes is read in
+    turn for the panel (the newest of each reading is the one aimed by). F11 stays down for
+    whole_wave."""
     counts = []
     previous = None
     planned = 0.0
     deadline = time.monotonic() + 300
+    game.hold_f11()
     game.button(True)
     try:
         while time.monotonic() < deadline:
-            pic = game.screenshot()
+            pic = None
+            for pic in game.next_held_pictures():
+                if q.get_ready_panel(pic) and counts and min(counts) < FIRST_WAVE:
+                    game.button(False)
+                    return pic, counts
             if pic is None:
                 continue
-            if q.get_ready_panel(pic) and counts and min(counts) < FIRST_WAVE:
-                game.button(False)
-                return pic, counts
             group = q.formation(pic)
             counts.append(len(group))
             fewer = len(counts) > 1 and len(group) < counts[-2]
@@ -262,12 +267,12 @@ def clear_first_wave(game):
             current = (pic.mtime, group)
             velocity = march_velocity(previous, current)
             previous = current
-            game.drop_screenshot(pic)
             if group and (fewer or time.monotonic() - planned > 0.9):
                 target = max(group, key=lambda a: (a[1], -abs(a[0] - 320)))
                 age = max(0.0, time.time() - pic.mtime)
                 game.aim(max(8, min(632, predicted_x(target, group, velocity, age + 0.5))))
                 planned = time.monotonic()
+        game.release_f11()
         raise q.Failure(f"the first wave was not cleared; aliens seen: {counts}")
     finally:
         game.button(False)
@@ -365,6 +370,8 @@ def play(program, keep):
         check_ship_follows(game)
         check_pause(game)
 
+        # Read every picture: F11 is held all through the wave, so the get-ready pause after it is seen
+        # however slowly the pictures come, and the test never fires on into the third wave.
         pic, counts = clear_first_wave(game)
         steps = sorted(set(counts), reverse=True)
         # Count what the rules allow: several aliens can go between two pictures (two shots, piercing

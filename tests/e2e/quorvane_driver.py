@@ -233,7 +233,7 @@ def xdotool(*args, check_result=True):
 class Game:
     """One run of the program in a fresh working folder that sees the build's data folder."""
 
-    def __init__(self, program):
+    def __init__(self, program, arguments=()):
         self.program = os.path.abspath(program)
         self.folder = tempfile.mkdtemp(prefix="quorvane-play-")
         data = os.path.join(os.path.dirname(self.program), "data")
@@ -246,12 +246,13 @@ class Game:
         env.setdefault("SDL_AUDIODRIVER", "dummy")
         self.started = time.monotonic()
         self.started_wall = time.time()
-        self.process = subprocess.Popen([self.program], cwd=self.folder, env=env,
+        self.process = subprocess.Popen([self.program, *arguments], cwd=self.folder, env=env,
                                         stdout=self.output, stderr=subprocess.STDOUT)
         self.window = None
         self.picture_rect = None
         self.seen = set()
         self.kept = []
+        self.held = None
         self.pass_seconds = 0.01
 
     def elapsed(self):
@@ -347,10 +348,50 @@ class Game:
             os.remove(os.path.join(self.shots, name))
         return Picture(newest)
 
+    # Every picture in turn: while F11 is held the game writes one file every second pass, and each
+    # one is read in order, so a stretch of play shorter than the time between two pictures taken one
+    # by one (the two-second get-ready pause on a busy machine) still shows in some of them.
+    def hold_f11(self):
+        xdotool("keydown", "F11")
+
+    def held_pictures(self):
+        """The complete pictures written since the last read, oldest first, each read when asked for.
+        A read file is removed only once a later one is there: the game writes a missing name again."""
+        for name in sorted(self.new_shot_files(), key=lambda n: int(n[4:-4])):
+            path = os.path.join(self.shots, name)
+            if os.path.getsize(path) != BMP_SIZE:
+                return  # still being written: read on the next call
+            self.seen.add(name)
+            pic = Picture(path)
+            if self.held is not None:
+                os.remove(self.held)
+            self.held = path
+            yield pic
+
+    def next_held_pictures(self, timeout=30):
+        """Waits for the game to write pictures while F11 is held; returns held_pictures()."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            check(self.process.poll() is None, f"the program ended with {self.process.returncode}")
+            if any(os.path.getsize(os.path.join(self.shots, n)) == BMP_SIZE for n in self.new_shot_files()):
+                return self.held_pictures()
+            time.sleep(0.02)
+        raise Failure("no picture came while F11 was held")
+
+    def release_f11(self):
+        """F11 up; the pictures the game still writes meanwhile are put aside unread."""
+        xdotool("keyup", "F11")
+        self.wait_shot_files(time.monotonic() + 1.0)
+        for name in self.new_shot_files() + ([os.path.basename(self.held)] if self.held else []):
+            self.seen.add(name)
+            os.remove(os.path.join(self.shots, name))
+        self.held = None
+
     def keep(self, pic, label):
         """Keeps a picture of the run under a telling name (for a person looking at a failure)."""
         target = os.path.join(self.folder, f"{len(self.kept):02d}-{label}.bmp")
-        shutil.copyfile(pic.path, target)
+        with open(target, "wb") as f:
+            f.write(pic.data)
         self.kept.append(target)
 
     def poll(self, what, condition, timeout, interval=0.2):

@@ -37,6 +37,8 @@ void ResetTestWorld() {
     ResetAttract();
     GameOverStamp = StartTick;  // stamped at start-up, as the clock then reads
     Paused = 0;
+    PauseKeyHeld = 0;
+    WindowActive = 1;
     PauseStamp = StartTick;
     LastCursorX = 0;
     LastCursorY = 0;

@@ -11,8 +11,9 @@ geometry=$(xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$4} /Absolute
 expect_eq "$geometry" "640x480+192+144" "window geometry"
 
 first_shots
-# The attract screen holds the cursor at (320, 240): here desktop position (320, 240).
-expect_eq "$(xdotool getmouselocation | cut -d' ' -f1,2)" "x:320 y:240" "cursor held by the attract screen"
+# The attract screen holds the cursor at the view's centre (320, 240) inside the window, which is
+# desktop position (512, 384).
+expect_eq "$(xdotool getmouselocation | cut -d' ' -f1,2)" "x:512 y:384" "cursor held by the attract screen"
 expect_eq "$(stat -c %s "$WORK/screenshots/shot0.bmp")" "$SHOT_SIZE" "screenshot size"
 # F11 held writes a file every second pass: held until three more files are there (however slow the
 # passes), then released, the files are numbered on without gaps.

@@ -60,9 +60,9 @@ TEST(PlatformSurface, PixelFormatIsSetOnceAndNeededForAContext) {
     EXPECT_EQ(OsCreateWindow("NoSuchClass", "x", OS_STYLE_WINDOWED, 0, 0, 64, 64), nullptr);
 }
 
-TEST(PlatformPresent, ReadBackHoldsTheLastPresentedPictureAndStateSurvives) {
-    TestSurface s = OpenTestSurface(OS_STYLE_WINDOWED, 640, 480);
-    ASSERT_NE(s.rc, nullptr);
+// Paints the quadrants into a 640 x 480 picture with the state the program relies on set, presents
+// it, and checks that state afterwards.
+static void PresentQuadrantsAndCheckState(const TestSurface& s) {
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -86,13 +86,17 @@ TEST(PlatformPresent, ReadBackHoldsTheLastPresentedPictureAndStateSurvives) {
     EXPECT_EQ(scissor[0], 320);
     EXPECT_EQ(scissor[1], 240);
     EXPECT_EQ(viewport[2], 640);
+    EXPECT_EQ(viewport[3], 480);
     EXPECT_EQ(clear[1], 1.0f);
+}
 
-    // Drawing the next frame does not change what was presented.
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(1, 1, 1, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-
+// A picture shown scaled is drawn into a framebuffer of its own size: the read-back takes the
+// presented picture from it, until the next frame is drawn.
+TEST(PlatformPresent, ReadBackHoldsTheLastPresentedPictureAndStateSurvives) {
+    TestSurface s = OpenTestSurface(OS_STYLE_FULLSCREEN, 640, 480);
+    ASSERT_NE(s.rc, nullptr);
+    PresentQuadrantsAndCheckState(s);
+    if (HasFatalFailure()) return;
     const int rowBytes = 640 * 3;
     std::vector<unsigned char> pixels(static_cast<size_t>(rowBytes) * 480, 7);
     OsReadFramePixels(0, 0, 640, 480, pixels.data());
@@ -104,8 +108,25 @@ TEST(PlatformPresent, ReadBackHoldsTheLastPresentedPictureAndStateSurvives) {
     EXPECT_EQ(Bgr(pixels, rowBytes, 320, 240), (std::vector<int>{0, 255, 255}));
 }
 
+// A picture of the window's own size goes straight to the window; a copy of it is kept only in a
+// pass in which F11 is down (never, on the offscreen driver), so the read-back finds none.
+TEST(PlatformPresent, PictureOfTheWindowsSizeIsPresentedWithoutACopy) {
+    TestSurface s = OpenTestSurface(OS_STYLE_WINDOWED, 640, 480);
+    ASSERT_NE(s.rc, nullptr);
+    PresentQuadrantsAndCheckState(s);
+    if (HasFatalFailure()) return;
+    // The offscreen surface has one buffer: what was shown is still in it.
+    unsigned char shown[4] = {0, 0, 0, 0};
+    glReadPixels(639, 479, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, shown);
+    EXPECT_EQ((std::vector<int>{shown[0], shown[1], shown[2]}), (std::vector<int>{255, 255, 0}));
+    const int rowBytes = 640 * 3;
+    std::vector<unsigned char> pixels(static_cast<size_t>(rowBytes) * 480, 7);
+    OsReadFramePixels(0, 0, 640, 480, pixels.data());
+    EXPECT_EQ(Bgr(pixels, rowBytes, 639, 479), (std::vector<int>{0, 0, 0}));
+}
+
 TEST(PlatformPresent, ReadBackOutsideThePictureIsBlackWithPaddedRows) {
-    TestSurface s = OpenTestSurface(OS_STYLE_WINDOWED, 320, 240);
+    TestSurface s = OpenTestSurface(OS_STYLE_FULLSCREEN, 320, 240);
     ASSERT_NE(s.rc, nullptr);
     PaintQuadrants(320, 240);
     ASSERT_EQ(OsSwapBuffers(s.dc), 1);

@@ -112,7 +112,10 @@ void UseView(int width, int height) {
 
 void OpenTestContext(int width, int height) {
     if (!DeviceContext) {
-        const TestSurface surface = OpenTestSurface(OS_STYLE_WINDOWED, width, height);
+        // Full screen: the picture is drawn into the layer's framebuffer of its size, which keeps
+        // the last presented picture for the read-back (a window of the picture's own size keeps a
+        // copy only while F11 is down).
+        const TestSurface surface = OpenTestSurface(OS_STYLE_FULLSCREEN, width, height);
         ASSERT_NE(surface.rc, nullptr);
         MainWindow = surface.window;
         DeviceContext = surface.dc;

@@ -19,6 +19,7 @@ void ResetScene() {
     ShieldActive = 0;
     PlayState = PLAY_RUNNING;
     AppMode = MODE_GAME;
+    Paused = 0;
     SlideAlpha1 = 0;
     SlideAlpha2 = 0;
     ShowHiscores = 0;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/keys.h"
 #include "base/settings.h"
 #include "game/attract.h"
 #include "game/hiscores.h"
@@ -113,6 +114,37 @@ TEST_F(FrameTextTest, NumbersShowOnEveryGameScreenButNotDuringTheIntro) {
     EXPECT_EQ(TextPixel(78, 466), Black);
     EXPECT_EQ(TextPixel(338, 466), Black);
     EXPECT_EQ(TextPixel(555, 466), Black);
+}
+
+struct PausedCase {
+    int width, height;
+    int x, y, size;  // where the line starts (text coordinates) and its glyph size
+};
+
+// While paused the middle of the view says "PAUSED" in white, glyphs a thirtieth of the view's height;
+// nothing is written there while the game runs or during the intro.
+TEST_F(FrameTextTest, APausedGameSaysSoInTheMiddleOfTheView) {
+    for (const PausedCase& c : {PausedCase{640, 480, 272, 232, 16}, PausedCase{800, 600, 340, 290, 20}}) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        UseView(c.width, c.height);
+        PlayState = PLAY_RUNNING;
+        Paused = 1;
+        RenderFrame();
+        EXPECT_EQ(ReadText(c.x, c.y, c.size, 6, 0), "PAUSED");
+        EXPECT_EQ(TextPixel(c.x, c.y), Grey('P')) << "white";
+        EXPECT_EQ(TextPixel(c.x + 6 * c.size - 1, c.y + c.size - 1), Grey('D'));
+        EXPECT_FALSE(TextPixel(c.x - 1, c.y) == Grey('P')) << "the line starts where it should";
+        EXPECT_FALSE(TextPixel(c.x + 6 * c.size, c.y) == Grey('D')) << "and ends there";
+        Paused = 0;
+        RenderFrame();
+        EXPECT_NE(ReadText(c.x, c.y, c.size, 6, 0), "PAUSED") << "running";
+        Paused = 1;
+        AppMode = MODE_INTRO;
+        RenderFrame();
+        EXPECT_NE(ReadText(c.x, c.y, c.size, 6, 0), "PAUSED") << "intro";
+        AppMode = MODE_GAME;
+        Paused = 0;
+    }
 }
 
 void SetRow(int row, const char* name, int score, int accuracy, int level, int rank) {

@@ -1,0 +1,40 @@
+// A preloaded shim (LD_PRELOAD) that stamps every presented frame: each SDL_GL_SwapWindow call is
+// passed on and its end time (CLOCK_MONOTONIC, nanoseconds) kept; at exit the stamps go one a line
+// to the file named by QUORVANE_FRAME_REPORT. The program itself changes nothing for this, so the
+// game and the bare frame are counted the same way.
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+const int MaxFrames = 1 << 21;         // about ten minutes at 3000 frames a second
+long long Stamps[MaxFrames];           // end of each present
+int FrameCount;                        // presents so far
+using SwapFunction = void (*)(void*);
+SwapFunction RealSwap;                 // SDL's own
+
+__attribute__((constructor)) void StartShim() {
+    RealSwap = reinterpret_cast<SwapFunction>(dlsym(RTLD_NEXT, "SDL_GL_SwapWindow"));
+}
+
+__attribute__((destructor)) void WriteReport() {
+    const char* path = std::getenv("QUORVANE_FRAME_REPORT");
+    FILE* out = path ? std::fopen(path, "w") : nullptr;
+    if (!out) return;
+    for (int i = 0; i < FrameCount; i++) std::fprintf(out, "%lld\n", Stamps[i]);
+    std::fclose(out);
+}
+
+}  // namespace
+
+extern "C" void SDL_GL_SwapWindow(void* window) {
+    if (RealSwap) RealSwap(window);
+    if (FrameCount < MaxFrames) {
+        timespec now;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        Stamps[FrameCount++] = now.tv_sec * 1000000000LL + now.tv_nsec;
+    }
+}
