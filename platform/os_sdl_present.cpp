@@ -242,8 +242,10 @@ int OsSwapBuffers(OsDeviceContext dc) {
     } else if (!unscaled) {
         KeepPicture(rc, width, height);
         DrawPictureScaled(&rc->kept, drawableWidth, drawableHeight);
-    } else if (OsGetAsyncKeyState(VK_F11) & 0x8000) {
-        KeepPicture(rc, width, height);  // this pass's screenshot reads it
+    } else if (DemoKeyAhead(VK_F11, LiveKeyState(VK_F11)) & 0x8000) {
+        // This pass's screenshot reads it. The key is looked at, not read: the game's own read of it
+        // is the one a recording keeps.
+        KeepPicture(rc, width, height);
     } else {
         rc->shown = nullptr;
     }
