@@ -81,5 +81,4 @@ int DisplayMissing();               // 1 when no display is there to show a wind
 int CanShowBox();                   // 1 when a message box can be shown to someone
 PictureRect FitPicture(int pictureWidth, int pictureHeight, int drawableWidth, int drawableHeight);
 long Deliver(OsWindowRecord* window, unsigned message, uintptr_t wParam, intptr_t lParam);  // to its procedure
-int LiveKeyState(int virtualKey);   // the key or button as SDL has it now: 0x8000 while down, never recorded
 void AnswerOtherCopies();           // raises the window once per request of a later copy, 4 times a second

@@ -7,7 +7,7 @@ static int OverrideX, OverrideY;  // the position set by the program
 
 uint32_t OsGetTickCount() { return DemoTick(SDL_GetTicks()); }
 
-int LiveKeyState(int virtualKey) {
+static int LiveKeyState(int virtualKey) {
     if (!VideoRunning()) return 0;
     if (virtualKey == VK_LBUTTON) return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) ? 0x8000 : 0;
     SDL_Scancode code = SDL_SCANCODE_UNKNOWN;

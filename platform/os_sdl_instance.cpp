@@ -14,7 +14,7 @@
 #include "platform/os_sdl.h"
 
 static OsWindowRecord RunningCopy;  // stands for the main window of another running copy
-static int InstanceSocket = -1;     // bound by the running copy; polled by the message pump
+static int InstanceSocket = -1;     // bound by the running copy; looked at by the message pump
 static int InstanceLock = -1;       // the running copy's lock on its socket file, held for its life
 
 // The rendezvous is a Unix socket bound by the running copy; a later copy connects to it, and each
@@ -155,9 +155,17 @@ void OsSetForegroundWindow(OsWindow window) {
     close(fd);
 }
 
-// Each connection of this user waiting on the rendezvous is one request to come forward.
+static const Uint32 InstancePollPeriod = 250;  // milliseconds between two looks at the rendezvous
+static Uint32 InstancePolledAt;                // tick of the last look
+
+// Each connection of this user waiting on the rendezvous is one request to come forward. It is looked
+// at four times a second, not in every pass: a request waits at most a quarter second, and a pass
+// makes no system call for it.
 void AnswerOtherCopies() {
     if (InstanceSocket < 0) return;
+    const Uint32 now = SDL_GetTicks();
+    if (now - InstancePolledAt < InstancePollPeriod) return;
+    InstancePolledAt = now;
     for (;;) {
         int fd = accept4(InstanceSocket, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) return;

@@ -220,6 +220,13 @@ static void ChooseFrameTarget(OsContextRecord* rc, OsWindowRecord* window) {
     }
 }
 
+// 1 when this pass's screenshot may read the frame. The key is looked at, not read through the
+// recorded reads, so that a recording holds only what the game read; playing back, the look is at
+// what the game's read of F11 in this pass will give, so only the frames it takes are kept.
+static int ScreenshotMayBeTaken() {
+    return DemoKeyAhead(VK_F11, SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_F11] ? 0x8000 : 0) != 0;
+}
+
 int OsSwapBuffers(OsDeviceContext dc) {
     OsContextRecord* rc = CurrentContext;
     if (!dc || !dc->window->sdl || !rc || SDL_GL_GetCurrentWindow() != dc->window->sdl) return 0;
@@ -242,10 +249,8 @@ int OsSwapBuffers(OsDeviceContext dc) {
     } else if (!unscaled) {
         KeepPicture(rc, width, height);
         DrawPictureScaled(&rc->kept, drawableWidth, drawableHeight);
-    } else if (DemoKeyAhead(VK_F11, LiveKeyState(VK_F11)) & 0x8000) {
-        // This pass's screenshot reads it. The key is looked at, not read: the game's own read of it
-        // is the one a recording keeps.
-        KeepPicture(rc, width, height);
+    } else if (ScreenshotMayBeTaken()) {
+        KeepPicture(rc, width, height);  // this pass's screenshot reads it
     } else {
         rc->shown = nullptr;
     }

@@ -17,7 +17,8 @@ for _ in $(seq 1 300); do
     sleep 0.1
 done
 [ -n "$box" ] || fail "the second copy showed no FATAL ERROR box"
-# The running copy answers at its next pass, however long that takes on a busy machine.
+# The running copy looks at the rendezvous four times a second, answering at its next look however
+# long that takes on a busy machine.
 for _ in $(seq 1 150); do
     [ "$(xdotool getwindowfocus)" = "$window" ] && break
     sleep 0.1
