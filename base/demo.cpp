@@ -315,6 +315,23 @@ int DemoKey(int virtualKey, int live) {
     return Values.keys[virtualKey] ? 0x8000 : 0;
 }
 
+int DemoKeyAhead(int virtualKey, int live) {
+    if (DemoMode != DEMO_PLAYING || DemoPlayback != DEMO_PLAYING_ON || virtualKey < 0 || virtualKey > DEMO_MAX_KEY) {
+        return live;
+    }
+    int down = Values.keys[virtualKey];
+    DemoReader ahead = Reader;
+    DemoRecord record = Next;
+    while (record.kind != DEMO_PASS && record.kind != DEMO_END) {
+        if (record.kind == DEMO_KEY && record.key == virtualKey) {
+            down = !down;
+            break;
+        }
+        if (DemoReadRecord(&ahead, &record) != DEMO_READ_OK) break;
+    }
+    return down ? 0x8000 : 0;
+}
+
 void DemoCursor(int* x, int* y) {
     if (DemoMode == DEMO_RECORDING) DemoWriteCursor(&Writer, DEMO_CURSOR, *x, *y);
     if (DemoMode != DEMO_PLAYING) return;

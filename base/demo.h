@@ -65,6 +65,9 @@ void DemoTimingLine(char* line, size_t size);
 // The hooks of the implementations.
 uint32_t DemoTick(uint32_t live);
 int DemoKey(int virtualKey, int live);
+// What the pass's next read of a key read once a pass will give, without making the read: for an
+// implementation that must prepare for it (the real layer keeps the picture for F11's screenshot).
+int DemoKeyAhead(int virtualKey, int live);
 void DemoCursor(int* x, int* y);
 void DemoCursorSet(int x, int y);
 int DemoLiveMessage(unsigned message, uintptr_t wParam, intptr_t lParam);

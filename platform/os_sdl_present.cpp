@@ -220,11 +220,11 @@ static void ChooseFrameTarget(OsContextRecord* rc, OsWindowRecord* window) {
     }
 }
 
-// 1 when this pass's screenshot may read the frame. The key is looked at directly, not through the
-// recorded reads, so that a recording holds only what the game read; a playback's key comes from the
-// recording, so a playback keeps every frame.
+// 1 when this pass's screenshot may read the frame. The key is looked at, not read through the
+// recorded reads, so that a recording holds only what the game read; playing back, the look is at
+// what the game's read of F11 in this pass will give, so only the frames it takes are kept.
 static int ScreenshotMayBeTaken() {
-    return DemoMode == DEMO_PLAYING || SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_F11];
+    return DemoKeyAhead(VK_F11, SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_F11] ? 0x8000 : 0) != 0;
 }
 
 int OsSwapBuffers(OsDeviceContext dc) {

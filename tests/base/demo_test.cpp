@@ -339,6 +339,34 @@ TEST_F(DemoTest, ATimedPlaybackCountsItsFrames) {
     EXPECT_STREQ(again, line);
 }
 
+// A layer that must prepare for the game's read of a key looks ahead without making a read.
+TEST_F(DemoTest, ALookAheadAtAKeyGivesItsNextReadAndReadsNothing) {
+    char error[DEMO_ERROR_SIZE] = "";
+    ASSERT_EQ(DemoStartRecording("game.qvd", "1.0", "", 640, 480, error), 1) << error;
+    DemoKey(VK_F11, 0);
+    DemoEndPass(1);
+    DemoTick(500);
+    DemoKey(VK_F11, 0x8000);
+    DemoEndPass(2);
+    DemoKey(VK_F11, 0x8000);
+    DemoFinish(3);
+    EXPECT_EQ(DemoKeyAhead(VK_F11, 0x8000), 0x8000) << "recording, the live state";
+    DemoReset();
+    Play();
+    EXPECT_EQ(DemoKeyAhead(VK_F11, 0x8000), 0) << "pass 0 reads it up";
+    EXPECT_EQ(DemoKey(VK_F11, 0x8000), 0);
+    DemoEndPass(1);
+    EXPECT_EQ(DemoKeyAhead(VK_F11, 0), 0x8000) << "pass 1 reads it down, after a tick read";
+    EXPECT_EQ(DemoTick(0), 500u);
+    EXPECT_EQ(DemoKeyAhead(VK_F11, 0), 0x8000);
+    EXPECT_EQ(DemoKey(VK_F11, 0), 0x8000);
+    DemoEndPass(2);
+    EXPECT_EQ(DemoKeyAhead(VK_F11, 0), 0x8000) << "pass 2: still down, no record ahead";
+    EXPECT_EQ(DemoKey(VK_F11, 0), 0x8000);
+    DemoFinish(3);
+    EXPECT_EQ(DemoPlayback, DEMO_ENDED) << "the looks made no read";
+}
+
 TEST_F(DemoTest, WithoutARecordingEveryReadPassesThrough) {
     EXPECT_EQ(DemoTick(77), 77u);
     EXPECT_EQ(DemoKey(VK_F10, 0x8001), 0x8001);
