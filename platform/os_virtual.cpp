@@ -37,6 +37,7 @@ static std::set<std::string> Failing;
 static std::deque<QueuedMessage> Queue;
 static std::function<void()> PumpScript;
 static std::function<void(int)> QuitScript;
+static void (*PresentHook)();  // run at every present; set once by a test program with a real context
 static std::function<unsigned char(int, int, int)> FramePixel;
 static std::vector<VirtualMessageBoxRecord> Boxes;
 static std::vector<std::string> Trace;
@@ -133,6 +134,7 @@ void VirtualQueueMessage(unsigned message, uintptr_t wParam, intptr_t lParam) {
 
 void VirtualOnPump(std::function<void()> script) { PumpScript = std::move(script); }
 void VirtualOnQuit(std::function<void(int)> script) { QuitScript = std::move(script); }
+void VirtualOnSwap(void (*present)()) { PresentHook = present; }
 
 void VirtualSetFramePixels(std::function<unsigned char(int, int, int)> pixel) {
     FramePixel = std::move(pixel);
@@ -341,6 +343,7 @@ int OsDeleteContext(OsRenderContext rc) {
 int OsSwapBuffers(OsDeviceContext) {
     Note("SwapBuffers");
     if (Fails("SwapBuffers")) return 0;
+    if (PresentHook) PresentHook();
     Swaps++;
     return 1;
 }

@@ -29,6 +29,8 @@ void VirtualFail(const std::string& operation);       // e.g. "CreateWindow", "C
                                                       // "SwapBuffers", "GetVersion"
 void VirtualQueueMessage(unsigned message, uintptr_t wParam, intptr_t lParam);  // delivered at the next pump
 void VirtualOnPump(std::function<void()> script);     // run at the start of every message pump
+void VirtualOnSwap(void (*present)());  // run at every present, kept across VirtualReset: a real GL
+                                        // context behind the pretend one finishes its frame there
 void VirtualOnQuit(std::function<void(int)> script);  // run when the quit message is posted, before it is
 void VirtualSetFramePixels(std::function<unsigned char(int x, int y, int channel)> pixel);
 

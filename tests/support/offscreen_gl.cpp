@@ -1,13 +1,18 @@
 // Linked into test programs on the virtual OS layer whose code under test loads textures or draws:
 // before the first test a real OpenGL context of their own is made current on SDL's offscreen driver,
-// so no GL call runs without one. The virtual layer's own surface and context stay pretend ones.
+// so no GL call runs without one. The virtual layer's own surface and context stay pretend ones; each
+// of their presents finishes the frame drawn, or the driver would keep every frame of a long run queued.
 #include <GL/gl.h>
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <link.h>
 
+#include "platform/os_virtual.h"
+
 namespace {
+
+void FinishFrame() { glFlush(); }
 
 // SDL unloads the GL driver when it quits, and what the driver still held would then be reported as
 // leaked from an unknown module. Every library loaded by then stays loaded to the end instead, so the
@@ -31,6 +36,7 @@ public:
         ASSERT_EQ(SDL_GL_MakeCurrent(window, context), 0) << SDL_GetError();
         glViewport(0, 0, 640, 480);
         dl_iterate_phdr(PinLibrary, nullptr);
+        VirtualOnSwap(FinishFrame);
     }
     void TearDown() override {
         SDL_GL_DeleteContext(context);
