@@ -4,7 +4,8 @@
 #   tools/dev.sh test      install what the tests need too, check the include directions, build,
 #                          run every test: the plain build (warnings as errors), the plain suite
 #                          built with clang for release with link-time optimisation, the same tests
-#                          built with sanitizers, and a short run of every fuzz target
+#                          built with sanitizers, a short run of every fuzz target, and the web
+#                          page's tests ("web test" below)
 #   tools/dev.sh package   build the Debian package build-deb/quorvane_<version>_<arch>.deb
 #   tools/dev.sh web       install what the web page needs, build it into build-web/ (the data made by
 #                          the native generator in build/); "web test" also installs what its tests
@@ -139,6 +140,9 @@ case "$command" in
         CXX=clang++ configure build-fuzz -DQUORVANE_TESTS=ON -DQUORVANE_WERROR=ON -DQUORVANE_FUZZ=ON
         cmake --build build-fuzz --parallel "$jobs" --target quorvane_fuzz
         tests/fuzz/run.sh build-fuzz "${QUORVANE_FUZZ_SECONDS:-10}"
+
+        echo "== Build the web page and play it in headless Chromium"
+        exec sh "$script" web test
         ;;
     package)
         # shellcheck disable=SC2086
