@@ -7,7 +7,6 @@
 // the game's data is, it makes a recording to time the real frames with.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -23,6 +22,7 @@
 #include "game/world.h"
 #include "platform/os_virtual.h"
 #include "platform/window.h"
+#include "tests/game/scripted_player.h"
 
 namespace {
 
@@ -52,39 +52,6 @@ struct Watch {
 
 Watch W;
 std::string Scenario;
-
-// Aim under the lowest alien, leading it by its march.
-int AimX() {
-    int target = -1;
-    for (int i = 0; i < ALIEN_SLOTS; i++) {
-        if (!Aliens[i].alive) continue;
-        if (target < 0 || Aliens[i].y > Aliens[target].y + 1.0f ||
-            (std::fabs(Aliens[i].y - Aliens[target].y) <= 1.0f &&
-             std::fabs(Aliens[i].x - 2.0f * ShipHalfX) < std::fabs(Aliens[target].x - 2.0f * ShipHalfX))) {
-            target = i;
-        }
-    }
-    if (target < 0) return LastCursorX;
-    float passes = (ViewHeight - ShipHalfHeight - Aliens[target].y) / (ViewHeight / 40);
-    float lead = (MarchDirection == 1 ? 1.0f : -1.0f) * MarchSpeed * passes;
-    return static_cast<int>(Aliens[target].x + lead);
-}
-
-int Safe(int x) {
-    for (const AlienSlot& alien : Aliens) {
-        if (!alien.bombActive || alien.bombY <= 400.0f) continue;
-        if (std::fabs(alien.bombX - x) < ShipHalfWidth + 8.0f) return 0;
-    }
-    return x >= 10 && x <= ViewWidth - 10;
-}
-
-int DodgeX(int aim) {
-    for (int offset = 0; offset < ViewWidth; offset += 4) {
-        if (Safe(aim + offset)) return aim + offset;
-        if (Safe(aim - offset)) return aim - offset;
-    }
-    return aim;
-}
 
 // The lowest falling power-up, or -1.
 int FallingPowerUp() {
@@ -130,7 +97,7 @@ uint8_t DoubleBefore, PierceBefore, ShieldBefore;
 // The player in a game: aims and holds the button; dodges bombs unless told not to.
 void PlayGame(int dodge) {
     VirtualSetKey(VK_LBUTTON, 1);
-    const int aim = AimX();
+    const int aim = AimX(LastCursorX);
     VirtualSetCursor(dodge ? DodgeX(aim) : aim, 300);
 }
 
@@ -139,7 +106,7 @@ void ChasePowerUps() {
     const int i = FallingPowerUp();
     if (i < 0 || PlayState != PLAY_RUNNING) return PlayGame(1);
     const int x = static_cast<int>(PowerUps[i].x);
-    VirtualSetCursor(Safe(x) ? x : DodgeX(x), 300);
+    VirtualSetCursor(SafeX(x) ? x : DodgeX(x), 300);
     VirtualSetKey(VK_LBUTTON, W.changed < 2 || PowerUps[i].y < ViewHeight / 2);
 }
 

@@ -29,12 +29,12 @@
 
 #include "app/gamestep.h"
 #include "audio/sound.h"
-#include "base/keys.h"
 #include "base/os.h"
 #include "base/view.h"
 #include "game/flow.h"
 #include "game/world.h"
 #include "platform/os_virtual.h"
+#include "tests/game/scripted_player.h"
 
 namespace {
 
@@ -67,39 +67,6 @@ void CopyBeforeTheLimiter(int, void* stream, int length, void*) {
     size_t copied = std::min(frames, tap.samples.size() / 2 - tap.frames);
     std::memcpy(tap.samples.data() + 2 * tap.frames, stream, copied * 4);
     tap.frames += copied;
-}
-
-// Aim under the lowest alien, leading it by its march, unless a bomb is about to come down there.
-int AimX() {
-    int target = -1;
-    for (int i = 0; i < ALIEN_SLOTS; i++) {
-        if (!Aliens[i].alive) continue;
-        if (target < 0 || Aliens[i].y > Aliens[target].y + 1.0f ||
-            (std::fabs(Aliens[i].y - Aliens[target].y) <= 1.0f &&
-             std::fabs(Aliens[i].x - 2.0f * ShipHalfX) < std::fabs(Aliens[target].x - 2.0f * ShipHalfX))) {
-            target = i;
-        }
-    }
-    if (target < 0) return ViewWidth / 2;
-    float passes = (ViewHeight - ShipHalfHeight - Aliens[target].y) / (ViewHeight / 40);
-    float lead = (MarchDirection == 1 ? 1.0f : -1.0f) * MarchSpeed * passes;
-    return static_cast<int>(Aliens[target].x + lead);
-}
-
-int Safe(int x) {
-    for (const AlienSlot& alien : Aliens) {
-        if (!alien.bombActive || alien.bombY <= 400.0f) continue;
-        if (std::fabs(alien.bombX - x) < ShipHalfWidth + 8.0f) return 0;
-    }
-    return x >= 10 && x <= ViewWidth - 10;
-}
-
-int DodgeX(int aim) {
-    for (int offset = 0; offset < ViewWidth; offset += 4) {
-        if (Safe(aim + offset)) return aim + offset;
-        if (Safe(aim - offset)) return aim - offset;
-    }
-    return aim;
 }
 
 // What the game went through, to show that the loud moments of play were in it.
@@ -171,7 +138,7 @@ protected:
         int playing = PlayState == PLAY_RUNNING || PlayState == PLAY_GET_READY;
         VirtualSetKey(VK_LBUTTON, (attract && passes > AttractPasses) || playing);
         int careless = OsGetTickCount() / 1000 % 10 == 0;
-        if (playing) VirtualSetCursor(careless ? AimX() : DodgeX(AimX()), 300);
+        if (playing) VirtualSetCursor(careless ? AimX(ViewWidth / 2) : DodgeX(AimX(ViewWidth / 2)), 300);
     }
 
     // One pass once the mix has reached its tick.

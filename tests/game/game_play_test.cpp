@@ -2,19 +2,18 @@
 // through ten waves to the game over and back, with the world's invariants checked every pass.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdlib>
 
 #include "app/gamestep.h"
 #include "app/input.h"
 #include "audio/fsound_record.h"
 #include "audio/sound.h"
-#include "base/keys.h"
 #include "base/os.h"
 #include "base/view.h"
 #include "game/flow.h"
 #include "game/world.h"
 #include "platform/os_virtual.h"
+#include "tests/game/scripted_player.h"
 #include "tests/game/world_reset.h"
 
 namespace {
@@ -41,39 +40,6 @@ Before Remember() {
         before.powerUpActive[i] = PowerUps[i].active;
     }
     return before;
-}
-
-// Aim under the lowest alien, leading it by its march, unless a bomb is about to come down there.
-int AimX() {
-    int target = -1;
-    for (int i = 0; i < ALIEN_SLOTS; i++) {
-        if (!Aliens[i].alive) continue;
-        if (target < 0 || Aliens[i].y > Aliens[target].y + 1.0f ||
-            (std::fabs(Aliens[i].y - Aliens[target].y) <= 1.0f &&
-             std::fabs(Aliens[i].x - 2.0f * ShipHalfX) < std::fabs(Aliens[target].x - 2.0f * ShipHalfX))) {
-            target = i;
-        }
-    }
-    if (target < 0) return LastCursorX;
-    float passes = (ViewHeight - ShipHalfHeight - Aliens[target].y) / (ViewHeight / 40);
-    float lead = (MarchDirection == 1 ? 1.0f : -1.0f) * MarchSpeed * passes;
-    return static_cast<int>(Aliens[target].x + lead);
-}
-
-int Safe(int x) {
-    for (const AlienSlot& alien : Aliens) {
-        if (!alien.bombActive || alien.bombY <= 400.0f) continue;
-        if (std::fabs(alien.bombX - x) < ShipHalfWidth + 8.0f) return 0;
-    }
-    return x >= 10 && x <= ViewWidth - 10;
-}
-
-int DodgeX(int aim) {
-    for (int offset = 0; offset < ViewWidth; offset += 4) {
-        if (Safe(aim + offset)) return aim + offset;
-        if (Safe(aim - offset)) return aim - offset;
-    }
-    return aim;
 }
 
 struct GameRecord {
@@ -174,7 +140,7 @@ protected:
                                       PlayState == PLAY_GET_READY);
         int careless = OsGetTickCount() / 1000 % 10 == 0;  // one second in ten the player ignores bombs
         if (PlayState == PLAY_RUNNING || PlayState == PLAY_GET_READY) {
-            VirtualSetCursor(careless ? AimX() : DodgeX(AimX()), 300);
+            VirtualSetCursor(careless ? AimX(LastCursorX) : DodgeX(AimX(LastCursorX)), 300);
         }
     }
 
