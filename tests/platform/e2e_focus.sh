@@ -54,11 +54,20 @@ done
 # the mouse in the window (a move to the desktop's corner stops at the window's corner).
 xdotool windowfocus --sync "$window"
 wait_for "the pointer held again with the focus back" pointer "x:512 y:384" 10
-xdotool mousedown 1
-sleep 0.5
-xdotool mouseup 1
-wait_for "the mouse kept in the window in a running game" "xdotool mousemove 5 5 && sleep 0.05 && pointer" \
-    "x:192 y:144" 15
+# The click is given inside the window; one that a loaded machine's passes do not see is given again
+# while the game has not started (the pointer then goes free of the corner, back to the centre).
+kept=""
+for _ in 1 2 3 4 5; do
+    xdotool mousemove 512 384 mousedown 1
+    sleep 0.5
+    xdotool mouseup 1
+    for _ in $(seq 1 30); do
+        [ "$(xdotool mousemove 5 5 && sleep 0.05 && pointer)" = "x:192 y:144" ] && { kept=1; break; }
+        sleep 0.05
+    done
+    [ -n "$kept" ] && break
+done
+[ -n "$kept" ] || fail "the mouse kept in the window in a running game: got '$(pointer)', expected 'x:192 y:144'"
 expect_eq "$(standing_still)" 0 "a running game stands still"
 
 # The focus goes away: the game pauses, the picture stands still and the mouse is free.

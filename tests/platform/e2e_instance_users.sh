@@ -10,6 +10,10 @@
 other=65534
 [ "$(id -u)" != "$other" ] || fail "the second user is this user"
 python=/usr/bin/python3
+# The other user must be able to run a program at all: a root folder only root may search (as in a
+# chroot unpacked from a private temporary folder) leaves no second user to test with.
+setpriv --reuid="$other" --regid="$other" --clear-groups "$python" -c '' 2>/dev/null ||
+    { echo "user $other cannot run programs here: no second user to test with"; exit 77; }
 name="Quorvane-$(id -u)-$DISPLAY"
 # The other user's holder: binds the name, says so, and accepts whatever connects, for a minute.
 setpriv --reuid="$other" --regid="$other" --clear-groups "$python" -c '
