@@ -6,7 +6,13 @@
 start first -window -bpp 24
 window=$(main_window) || exit 1
 root=$(xwininfo -root | awk '/Window id/{print $4}')
-xdotool windowfocus --sync "$root"
+# The start-up ends by giving the window the focus, at a moment of its own: the focus is taken away
+# again until it stays away.
+for _ in $(seq 1 50); do
+    xdotool windowfocus --sync "$root"
+    sleep 0.2
+    [ "$(xdotool getwindowfocus)" != "$window" ] && break
+done
 [ "$(xdotool getwindowfocus)" != "$window" ] || fail "the first copy kept the focus"
 
 start second -window -bpp 24
