@@ -8,13 +8,27 @@
 #include "base/os.h"
 #include "base/settings.h"
 #include "platform/glcontext.h"
+#include "platform/window.h"
 #include "render/render.h"
+
+static const uint32_t UnseenFrameWait = 16;  // milliseconds a minimised window waits for messages in place of a frame
+
+// A minimised window shows nothing: the frame's timed steps go on undrawn, and the pass waits about
+// one refresh for messages (a timed playback does not wait).
+static void PassUnseenFrame() {
+    StepUnseenFrame();
+    if (!DemoTimed) OsWaitMessage(UnseenFrameWait);
+}
 
 void RunPass() {
     if (DemoMode != DEMO_OFF && !EndRecordedPass()) return;
     OsPumpMessages();
     if (!RenderContext) return;
-    RenderScene();
+    if (OsIsIconic(MainWindow)) {
+        PassUnseenFrame();
+    } else {
+        RenderScene();
+    }
     if (AppMode == MODE_INTRO) IntroStep();
     if (AppMode == MODE_GAME) GameStep();
 }

@@ -85,6 +85,7 @@ void OsClipCursor(OsWindow window);            // keep the mouse inside the wind
 
 // Messages.
 void OsPumpMessages();                         // take every waiting message and dispatch it, no waiting
+void OsWaitMessage(uint32_t milliseconds);     // wait until a message is waiting or the time has passed
 void OsPostQuitMessage(int exitCode);          // the quit message ends the run with this code
 int OsQuitCode();                              // parameter of the quit message, 0 before one is posted
 
@@ -106,6 +107,7 @@ int OsRegisterClass(const char* className, OsWindowProc procedure);  // 1 = regi
 OsWindow OsCreateWindow(const char* className, const char* title, int style, int x, int y, int width,
                         int height);                                  // null on failure
 void OsShowWindow(OsWindow window, int showState);
+int OsIsIconic(OsWindow window);                                      // 1 while the window is minimised
 void OsUpdateWindow(OsWindow window);
 void OsSetFocus(OsWindow window);
 long OsSendMessage(OsWindow window, unsigned message, uintptr_t wParam, intptr_t lParam);  // synchronous

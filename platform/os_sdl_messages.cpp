@@ -65,6 +65,10 @@ void OsPumpMessages() {
     DemoEndOfMessages(DeliverRecorded);
 }
 
+void OsWaitMessage(uint32_t milliseconds) {
+    if (VideoRunning()) SDL_WaitEventTimeout(nullptr, static_cast<int>(milliseconds));
+}
+
 void OsPostQuitMessage(int exitCode) { QuitCode = exitCode; }
 
 int OsQuitCode() { return QuitCode; }

@@ -5,6 +5,7 @@
 #include "platform/os_sdl.h"
 
 static OsContextRecord* CurrentContext;  // the context made current last; null when none is
+static Uint64 LastPresent;                // performance counter after the last present; 0 before the first
 
 static void ChooseFrameTarget(OsContextRecord* rc, OsWindowRecord* window);
 
@@ -227,6 +228,30 @@ static int ScreenshotMayBeTaken() {
     return DemoKeyAhead(VK_F11, SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_F11] ? 0x8000 : 0) != 0;
 }
 
+// The display's refresh period in performance-counter units; 60 Hz where the display does not say.
+static Uint64 RefreshPeriod(OsWindowRecord* window) {
+    SDL_DisplayMode mode;
+    const int index = SDL_GetWindowDisplayIndex(window->sdl);
+    int hertz = index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0 ? mode.refresh_rate : 0;
+    if (hertz <= 0) hertz = 60;
+    return SDL_GetPerformanceFrequency() / static_cast<Uint64>(hertz);
+}
+
+// Where the driver does not wait for the display (no vsync: Xvfb, some remote desktops) the swap
+// returns at once and the loop would spin: a frame presented less than three quarters of a refresh
+// after the one before sleeps for the rest of that refresh. Where the swap waits, frames are a
+// refresh apart (or several) and nothing sleeps.
+static void PaceFrame(OsWindowRecord* window) {
+    const Uint64 period = RefreshPeriod(window);
+    Uint64 now = SDL_GetPerformanceCounter();
+    if (LastPresent != 0 && now - LastPresent < period / 4 * 3) {
+        const Uint64 rest = LastPresent + period - now;
+        SDL_Delay(static_cast<Uint32>(rest * 1000 / SDL_GetPerformanceFrequency()));
+        now = SDL_GetPerformanceCounter();
+    }
+    LastPresent = now;
+}
+
 int OsSwapBuffers(OsDeviceContext dc) {
     OsContextRecord* rc = CurrentContext;
     if (!dc || !dc->window->sdl || !rc || SDL_GL_GetCurrentWindow() != dc->window->sdl) return 0;
@@ -256,11 +281,8 @@ int OsSwapBuffers(OsDeviceContext dc) {
     }
     glPopAttrib();
 
-    if (!DemoTimed && (SDL_GetWindowFlags(window->sdl) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN))) {
-        SDL_Delay(16);  // nothing to show: wait about one refresh instead of spinning
-    } else {
-        SDL_GL_SwapWindow(window->sdl);
-    }
+    SDL_GL_SwapWindow(window->sdl);
+    if (!DemoTimed) PaceFrame(window);
     ChooseFrameTarget(rc, window);
     return 1;
 }

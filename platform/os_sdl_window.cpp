@@ -76,6 +76,11 @@ void OsShowWindow(OsWindow window, int showState) {
     }
 }
 
+int OsIsIconic(OsWindow window) {
+    if (!window || !window->sdl) return 0;
+    return (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
 void OsUpdateWindow(OsWindow) {
     // Nothing is painted outside the frames the main loop presents.
 }

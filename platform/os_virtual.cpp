@@ -193,6 +193,8 @@ void OsPumpMessages() {
     DemoEndOfMessages(DeliverRecorded);
 }
 
+void OsWaitMessage(uint32_t milliseconds) { Note("WaitMessage " + std::to_string(milliseconds)); }
+
 void OsPostQuitMessage(int exitCode) {
     if (QuitScript) QuitScript(exitCode);
     QuitCode = exitCode;
@@ -278,6 +280,8 @@ void OsShowWindow(OsWindow window, int showState) {
     window->minimised = showState == SW_MINIMIZE;
     Note("ShowWindow " + std::to_string(showState));
 }
+
+int OsIsIconic(OsWindow window) { return window && window->minimised; }
 
 void OsUpdateWindow(OsWindow) { Note("UpdateWindow"); }
 void OsSetFocus(OsWindow) { Note("SetFocus"); }

@@ -307,6 +307,9 @@ void OsPumpMessages() {
 // The page keeps the pointer with a lock of its own, taken on a click and let go on a pause.
 void OsClipCursor(OsWindow) {}
 
+// Every pump waits for the page's next animation frame already.
+void OsWaitMessage(uint32_t) {}
+
 void OsPostQuitMessage(int exitCode) { QuitCode = exitCode; }
 
 int OsQuitCode() { return QuitCode; }
@@ -410,6 +413,9 @@ void OsShowWindow(OsWindow window, int showState) {
         ShowCanvas();
     }
 }
+
+// A hidden page gets no animation frames, so a pass never finds it minimised.
+int OsIsIconic(OsWindow) { return 0; }
 
 void OsUpdateWindow(OsWindow) {
     // Nothing is painted outside the frames the main loop presents.

@@ -280,7 +280,6 @@ static void DrawAttractPictures() {
     glColor4f(f, f, f, 0.1f);
     DrawTitleRect(0.8f);
 
-    StartPulseStep();
     const float s = StartAlpha;
     const float startTop = h - h * 0.43478262f;
     UseTexture(TEX_START);
@@ -306,21 +305,36 @@ static void DrawGetReadyPanel() {
     }
 }
 
-// The full-screen flash: twice the view, centred, frames 0 to 15 for 82 ms each; clears HitFlash at the end.
+// The full-screen flash: twice the view, centred, in its current frame.
 static void DrawHitFlash() {
     const float w = static_cast<float>(ViewWidth);
     const float h = static_cast<float>(ViewHeight);
     UseTexture(TEX_EXPLOSION);
     glColor4f(1, 1, 1, 0.1f);
     DrawQuad(-0.5f * w, -0.5f * h, 1.5f * w, 1.5f * h, 0.9f, FlashCell(FlashFrame));
-    if (StepTimerDue(&FlashStamp, FlashFramePeriod)) {
-        FlashFrame += 1;
-        if (FlashFrame > 15) {
-            FlashFrame = 0;
-            HitFlash = 0;
-        }
-        StepTimerRetake(&FlashStamp);
+}
+
+// Frames 0 to 15 of the hit flash for 82 ms each, after the frame's flash; clears HitFlash at the end.
+static void HitFlashStep() {
+    if (!StepTimerDue(&FlashStamp, FlashFramePeriod)) return;
+    FlashFrame += 1;
+    if (FlashFrame > 15) {
+        FlashFrame = 0;
+        HitFlash = 0;
     }
+    StepTimerRetake(&FlashStamp);
+}
+
+// 1 while the attract screen shows its title and start pictures.
+static int AttractPicturesShown() { return PlayState == PLAY_ATTRACT && ShowHiscores == 0; }
+
+// The frame's timed steps, drawn or not: the start pulse before its picture, the hit flash after.
+static void StepFrameClocksBefore() {
+    if (AppMode == MODE_GAME && AttractPicturesShown()) StartPulseStep();
+}
+
+static void StepFrameClocksAfter() {
+    if (AppMode == MODE_GAME && HitFlash) HitFlashStep();
 }
 
 static void DrawGameLayers() {
@@ -333,7 +347,7 @@ static void DrawGameLayers() {
     DrawPowerUps();
     DrawScoreBar();
     if (PlayState == PLAY_GAME_OVER) DrawGameOverPanel();
-    if (PlayState == PLAY_ATTRACT && ShowHiscores == 0) DrawAttractPictures();
+    if (AttractPicturesShown()) DrawAttractPictures();
     if (PlayState == PLAY_GET_READY) DrawGetReadyPanel();
     if (HitFlash) DrawHitFlash();
     glDisable(GL_BLEND);
@@ -348,6 +362,7 @@ static void PresentFrame() {
 }
 
 void RenderScene() {
+    StepFrameClocksBefore();
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0, ViewWidth, ViewHeight, 0, -1, 1);
@@ -358,5 +373,11 @@ void RenderScene() {
     if (AppMode == MODE_INTRO) DrawIntroLayers();
     if (AppMode == MODE_GAME) DrawGameLayers();
     DrawHud();
+    StepFrameClocksAfter();
     PresentFrame();
+}
+
+void StepUnseenFrame() {
+    StepFrameClocksBefore();
+    StepFrameClocksAfter();
 }

@@ -1,7 +1,7 @@
 // The kept recordings played back by the whole program, headless: each plays to its end with every
 // pass's world-state hash matching. Built twice: on the virtual platform layer, and on the real one
-// with SDL's offscreen driver (real OpenGL). The working directory has no data folder, as where the
-// recordings were made.
+// with SDL's offscreen driver (real OpenGL), timed there. The working directory has no data folder,
+// as where the recordings were made.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,7 +16,7 @@ class PlaybackTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(PlaybackTest, PlaysToItsEndWithEveryPassMatching) {
     const std::string path = std::string(QUORVANE_RECORDING_FOLDER) + "/" + GetParam() + ".qvd";
-    const std::string commandLine = "-window -bpp 24 -playdemo " + path;
+    const std::string commandLine = "-window -bpp 24 " QUORVANE_PLAYBACK_OPTION " " + path;
     EXPECT_EQ(RunProgram(commandLine.c_str()), 0);
     EXPECT_EQ(DemoPlayback, DEMO_ENDED) << "differs at pass " << DemoDifferentPass;
     EXPECT_EQ(DemoRecordedSummary.complete, 1);

@@ -137,6 +137,29 @@ TEST_F(StartUp, EscapeClosesInOrderAndNoFrameFollowsInThatPass) {
     EXPECT_EQ(calls.back().name, "FSOUND_Close");
 }
 
+// Passes 3 to 6 find the window minimised: they present nothing and wait one refresh for messages.
+TEST_F(StartUp, AMinimisedWindowPresentsNothingAndWaitsForMessagesInstead) {
+    static int passes;
+    passes = 0;
+    VirtualOnPump([] {
+        passes++;
+        VirtualAdvance(10);
+        if (passes == 3) OsShowWindow(VirtualWindow(), SW_MINIMIZE);
+        if (passes == 7) OsShowWindow(VirtualWindow(), SW_RESTORE);
+        if (passes == 9) VirtualQueueMessage(WM_CHAR, 27, 0);
+    });
+    EXPECT_EQ(RunProgram("-window -bpp 24"), 0);
+    std::vector<std::string> passKinds;  // per pass: "frame", "wait" or "" (the closing pass)
+    for (const std::string& entry : VirtualTrace()) {
+        if (entry == "PumpMessages") passKinds.emplace_back();
+        if (passKinds.empty()) continue;
+        if (entry == "SwapBuffers") passKinds.back() += "frame";
+        if (entry == "WaitMessage 16") passKinds.back() += "wait";
+    }
+    const std::vector<std::string> expected = {"frame", "frame", "wait", "wait", "wait", "wait", "frame", "frame", ""};
+    EXPECT_EQ(passKinds, expected);
+}
+
 TEST_F(StartUp, EachPassDrawsBeforeItStepsAndThePassThatEndsTheIntroMakesAGameStep) {
     static int passes;
     static int passOfGameMode;

@@ -152,6 +152,37 @@ TEST_F(SceneLogicTest, HitFlashPlaysSixteenFramesOf82MillisecondsThenClears) {
     EXPECT_EQ(FlashFrame, 0) << "no flash, no steps";
 }
 
+// Frames nobody sees (a minimised window) step the pulse and the flash exactly as drawn ones do.
+TEST_F(SceneLogicTest, UnseenFramesStepThePulseAndTheFlashAsDrawnFramesDo) {
+    struct Clocks {
+        float startAlpha;
+        int flashFrame, hitFlash;
+        bool operator==(const Clocks& o) const {
+            return startAlpha == o.startAlpha && flashFrame == o.flashFrame && hitFlash == o.hitFlash;
+        }
+    };
+    std::vector<Clocks> runs[2];
+    for (int unseen = 0; unseen < 2; unseen++) {
+        VirtualSetTick(1000);
+        ResetScene();
+        PlayState = PLAY_ATTRACT;
+        HitFlash = 1;
+        for (int frame = 0; frame < 200; frame++) {
+            VirtualAdvance(13);
+            if (unseen && frame % 3 != 0) {
+                StepUnseenFrame();
+            } else {
+                RenderScene();
+            }
+            runs[unseen].push_back({StartAlpha, FlashFrame, HitFlash});
+        }
+    }
+    EXPECT_EQ(runs[1], runs[0]);
+    EXPECT_EQ(runs[0].back().hitFlash, 0) << "the flash has played out";
+    EXPECT_GT(runs[0][10].startAlpha, 0.0f) << "the pulse has risen";
+    EXPECT_EQ(VirtualSwapCount(), 200 + 67) << "unseen frames present nothing";
+}
+
 TEST_F(SceneLogicTest, FlashStartingLongAfterTheLastOneLeavesFrameZeroAtOnce) {
     HitFlash = 1;
     RenderScene();
