@@ -27,9 +27,11 @@ libgl1-mesa-dri libmp3lame-dev"
 # The tests on top: GoogleTest, Google Benchmark, the offscreen GL driver, the MP3 decoder of the data
 # tests, the X server and input tools of the end-to-end runs, clang for its build and the fuzzers
 # (with llvm-ar for its link-time optimised libraries),
-# the validators of the installed files (groff for the manual page) and the Debian packaging tools.
+# the validators of the installed files (groff for the manual page) and the Debian packaging tools
+# with lintian.
 TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev libegl-mesa0 libmpg123-dev xvfb xdotool xfonts-base
-x11-utils imagemagick python3 clang llvm-14 libclang-rt-14-dev desktop-file-utils appstream groff-base dpkg-dev file"
+x11-utils imagemagick python3 clang llvm-14 libclang-rt-14-dev desktop-file-utils appstream groff-base dpkg-dev file
+lintian"
 # The Debian package on top of the game's: dpkg-shlibdeps finds the libraries' packages, in the
 # programs that file picks out.
 PACKAGE_PACKAGES="dpkg-dev file"

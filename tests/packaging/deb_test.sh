@@ -22,8 +22,19 @@ dpkg-deb -c "$deb" | awk '{print $6}' >"$scratch/paths"
 bindir=$(sed -n 's/^QUORVANE_INSTALL_BINDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
 for path in "./usr/$bindir/quorvane" ./usr/share/applications/quorvane.desktop ./usr/share/man/man6/quorvane.6.gz \
             ./usr/share/metainfo/io.github.quorvane.quorvane.metainfo.xml ./usr/share/games/quorvane/font.tga \
-            ./usr/share/icons/hicolor/16x16/apps/quorvane.png ./usr/share/icons/hicolor/256x256/apps/quorvane.png; do
+            ./usr/share/icons/hicolor/16x16/apps/quorvane.png ./usr/share/icons/hicolor/256x256/apps/quorvane.png \
+            ./usr/share/doc/quorvane/copyright ./usr/share/doc/quorvane/changelog.gz; do
     grep -qx "$path" "$scratch/paths" || fail "the package does not hold $path"
 done
 grep -v -e '^\./usr/' -e '^\./$' "$scratch/paths" && fail "the package installs outside /usr"
+# Debian's own checks, errors and warnings alike, but two that belong to the build folder: the default
+# maintainer's address has no mail host (the packager sets QUORVANE_MAINTAINER), and a build that puts
+# the program in bin/ makes no game in Debian's sense (tools/dev.sh package puts it in /usr/games).
+suppress=""
+grep -q '^QUORVANE_MAINTAINER:STRING=Quorvane developers <quorvane@localhost>$' "$build/CMakeCache.txt" &&
+    suppress="$suppress --suppress-tags bogus-mail-host,bogus-mail-host-in-debian-changelog"
+[ "$bindir" = games ] || suppress="$suppress --suppress-tags package-section-games-but-contains-no-game"
+# shellcheck disable=SC2086
+lintian --fail-on error,warning $suppress "$deb" 2>"$scratch/lintian.err" || {
+    cat "$scratch/lintian.err" >&2; fail "lintian found faults in the package"; }
 echo "package test passed: $(wc -l <"$scratch/paths") entries"
