@@ -22,15 +22,11 @@ import sys
 import time
 
 import quorvane_driver as q
-from quorvane_driver import check
+from quorvane_driver import check, log
 
 WAVE_COLUMNS = 15      # aliens in a full row
 FIRST_WAVE = 30        # layout 0: two rows of fifteen; layout 1 has three
 LANDING_LINE = 440     # an alien below this row ends the game by landing
-
-
-def log(message):
-    print(f"[{time.strftime('%H:%M:%S')}] {message}", flush=True)
 
 
 def paused_now(game):
@@ -404,9 +400,7 @@ def play(program, keep):
         wait_attract(game, "attract-again", 25)
         log("back on the attract screen")
 
-        game.hold_key("Escape", 0.2)
-        code = game.wait_exit()
-        check(code == 0, f"exit code {code} after Escape: {game.program_output()}")
+        q.quit_with_escape(game)
         log("Escape: exit code 0")
         ok = True
     finally:
@@ -418,20 +412,7 @@ def play(program, keep):
 
 
 def main():
-    arguments = sys.argv[1:]
-    keep = "--keep" in arguments
-    if keep:
-        arguments.remove("--keep")
-    if len(arguments) != 1:
-        print(__doc__, file=sys.stderr)
-        return 2
-    try:
-        play(arguments[0], keep)
-    except q.Failure as failure:
-        log(f"FAILED: {failure}")
-        return 1
-    log("passed")
-    return 0
+    return q.run_plays(__doc__, play)
 
 
 if __name__ == "__main__":

@@ -9,6 +9,7 @@ get-ready panel and the red game-over panel.
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -25,6 +26,10 @@ SHIP_Y = 460                          # the ship's centre row
 
 class Failure(Exception):
     """A check of the play test that did not hold."""
+
+
+def log(message):
+    print(f"[{time.strftime('%H:%M:%S')}] {message}", flush=True)
 
 
 def check(condition, message):
@@ -427,3 +432,30 @@ class Game:
         self.output.close()
         if not keep_folder:
             shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def quit_with_escape(game):
+    """Escape ends the program with exit code 0."""
+    game.hold_key("Escape", 0.2)
+    code = game.wait_exit()
+    check(code == 0, f"exit code {code} after Escape: {game.program_output()}")
+
+
+def run_plays(usage, *plays):
+    """The command line of an end-to-end script, PROGRAM [--keep] (--keep keeps the games' folders):
+    each play(program, keep) in turn; the exit status, 0 when all pass."""
+    arguments = sys.argv[1:]
+    keep = "--keep" in arguments
+    if keep:
+        arguments.remove("--keep")
+    if len(arguments) != 1:
+        print(usage, file=sys.stderr)
+        return 2
+    try:
+        for play in plays:
+            play(arguments[0], keep)
+    except Failure as failure:
+        log(f"FAILED: {failure}")
+        return 1
+    log("passed")
+    return 0

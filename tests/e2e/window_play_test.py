@@ -19,8 +19,7 @@ import time
 
 import play_test
 import quorvane_driver as q
-from quorvane_driver import check
-from play_test import log
+from quorvane_driver import check, log
 
 COLUMN = q.COLUMN_SPACING
 
@@ -110,9 +109,7 @@ def play_windowed(program, keep):
             shoot_edge_column(game, side)
             log(f"an alien of the {'leftmost' if side < 0 else 'rightmost'} column was shot")
 
-        game.hold_key("Escape", 0.2)
-        code = game.wait_exit()
-        check(code == 0, f"exit code {code} after Escape: {game.program_output()}")
+        q.quit_with_escape(game)
         ok = True
     finally:
         if keep or not ok:
@@ -225,9 +222,7 @@ def play_800x600(program, keep):
         check(all(abs(x - 400) <= 4 for x in shots_seen), f"the demonstration shot flew at {shots_seen}")
         log(f"demonstration shot seen in flight {len(shots_seen)} time(s), at x {shots_seen}")
 
-        game.hold_key("Escape", 0.2)
-        code = game.wait_exit()
-        check(code == 0, f"exit code {code} after Escape: {game.program_output()}")
+        q.quit_with_escape(game)
         ok = True
     finally:
         if keep or not ok:
@@ -236,21 +231,7 @@ def play_800x600(program, keep):
 
 
 def main():
-    arguments = sys.argv[1:]
-    keep = "--keep" in arguments
-    if keep:
-        arguments.remove("--keep")
-    if len(arguments) != 1:
-        print(__doc__, file=sys.stderr)
-        return 2
-    try:
-        play_windowed(arguments[0], keep)
-        play_800x600(arguments[0], keep)
-    except q.Failure as failure:
-        log(f"FAILED: {failure}")
-        return 1
-    log("passed")
-    return 0
+    return q.run_plays(__doc__, play_windowed, play_800x600)
 
 
 if __name__ == "__main__":
