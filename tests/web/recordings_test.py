@@ -1,7 +1,8 @@
 """Recorded games played in the page, each to its end with every pass's world-state hash matching:
 the kept recordings (made without data) in the playback page, in a folder of the page without data
 as they were made; and a game recorded afresh by the native scripted player with the build's data,
-as an installed game has it, in the player's page with its data, at real speed. The long ones play
+as an installed game has it, in the player's page with its data, at real speed, the page fetching
+the recording from beside it as a player's would. The long ones play
 with -timedemo, which checks every pass as -playdemo does, and must count every pass of the
 recording. A copy with the hash of one pass changed must be told to differ at exactly that pass,
 in a FATAL ERROR box and on standard error, with exit code 1.
@@ -79,9 +80,13 @@ def damaged(data, pass_number):
 
 
 def play(build, page_name, path, word, data, option, seconds):
-    """Plays the recording, put at path in the page's file system, as the command line's word: exit
-    code (None when it did not end in time), the console's lines and the boxes shown."""
-    page = Page(build, page_name, '?' + '&'.join(VIEW + [option, word]), files={path: data})
+    """Plays the recording, put at path in the page's file system (None: beside the page, for the
+    page to fetch), as the command line's word: exit code (None when it did not end in time), the
+    console's lines and the boxes shown."""
+    if path is None:
+        with open(os.path.join(build, word), 'wb') as f:
+            f.write(data)
+    page = Page(build, page_name, '?' + '&'.join(VIEW + [option, word]), files=path and {path: data})
     try:
         boxes, deadline = [], time.time() + seconds
         while 'ended' not in page.status():
@@ -147,26 +152,31 @@ def main():
             with open(os.path.join(kept, name + '.qvd'), 'rb') as f:
                 recordings[name + '.qvd'] = f.read()
         fresh = record_with_data(native, work)
-        # what, the check, then its page, the file in the page, the command line's name of it, the
-        # recording, the option, the time-out in seconds and what else the check needs. The playback
-        # page's names are relative to its folder /play, the player's page's are absolute.
-        cases = [('kept %s, -timedemo' % name, check_matches, 'playback.html', '/play/' + name, name, data,
+        # The player's page served from a folder of its own, with the recording beside it.
+        served = os.path.join(work, 'served')
+        os.mkdir(served)
+        for name in ['quorvane.html', 'quorvane.js', 'quorvane.wasm', 'quorvane.data']:
+            os.symlink(os.path.join(build, name), os.path.join(served, name))
+        # what, the check, then the folder served, its page, the file in the page (None: fetched), the
+        # command line's name of it, the recording, the option, the time-out in seconds and what else
+        # the check needs. The playback page's names are relative to its folder /play.
+        cases = [('kept %s, -timedemo' % name, check_matches, build, 'playback.html', '/play/' + name, name, data,
                   '-timedemo', 600) for name, data in recordings.items()]
         pauses = recordings['pauses.qvd']
         cases += [
-            ('kept pauses.qvd, -playdemo', check_matches, 'playback.html', '/play/pauses.qvd', 'pauses.qvd', pauses,
+            ('kept pauses.qvd, -playdemo', check_matches, build, 'playback.html', '/play/pauses.qvd', 'pauses.qvd', pauses,
              '-playdemo', 300),
-            ('kept pauses.qvd, pass 1000 changed', check_differs, 'playback.html', '/play/pauses.qvd', 'pauses.qvd',
+            ('kept pauses.qvd, pass 1000 changed', check_differs, build, 'playback.html', '/play/pauses.qvd', 'pauses.qvd',
              pauses, '-timedemo', 300, 1000),
-            ('with data, -playdemo', check_matches, 'quorvane.html', '/play/pauses.qvd', '/play/pauses.qvd', fresh,
-             '-playdemo', 300),
-            ('with data, pass 900 changed', check_differs, 'quorvane.html', '/play/pauses.qvd', '/play/pauses.qvd',
-             fresh, '-timedemo', 300, 900),
+            ('with data, -playdemo', check_matches, served, 'quorvane.html', None, 'game.qvd', fresh, '-playdemo',
+             300),
+            ('with data, pass 900 changed', check_differs, served, 'quorvane.html', None, 'game.qvd', fresh,
+             '-timedemo', 300, 900),
         ]
         failures = 0
         for what, check, *arguments in cases:
             started = time.time()
-            problem = check(build, *arguments)
+            problem = check(*arguments)
             print('%-38s %s (%.0f s)' % (what, problem or 'as expected', time.time() - started), flush=True)
             failures += problem is not None
         return 1 if failures else 0
