@@ -38,12 +38,22 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+class IsolatedHandler(QuietHandler):
+    """Makes the page cross-origin isolated, where the browser's clock is the finest it gives."""
+
+    def end_headers(self):
+        self.send_header('Cross-Origin-Opener-Policy', 'same-origin')
+        self.send_header('Cross-Origin-Embedder-Policy', 'require-corp')
+        super().end_headers()
+
+
 class Page:
     """The page at its natural size: a 640 x 480 canvas shown at one picture pixel per CSS pixel."""
 
-    def __init__(self, folder, page, query='', files=None):
-        """files: path in the page's file system -> bytes, written there before the program starts."""
-        handler = functools.partial(QuietHandler, directory=folder)
+    def __init__(self, folder, page, query='', files=None, isolated=False):
+        """files: path in the page's file system -> bytes, written there before the program starts;
+        isolated: the page is served cross-origin isolated."""
+        handler = functools.partial(IsolatedHandler if isolated else QuietHandler, directory=folder)
         self.server = socketserver.TCPServer(('127.0.0.1', 0), handler)
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
         self.profile = tempfile.mkdtemp(prefix='quorvane-chromium-')
