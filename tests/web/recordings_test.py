@@ -2,10 +2,10 @@
 the kept recordings (made without data) in the playback page, in a folder of the page without data
 as they were made; and a game recorded afresh by the native scripted player with the build's data,
 as an installed game has it, in the player's page with its data, at real speed, the page fetching
-the recording from beside it as a player's would. The long ones play
-with -timedemo, which checks every pass as -playdemo does, and must count every pass of the
-recording. A copy with the hash of one pass changed must be told to differ at exactly that pass,
-in a FATAL ERROR box and on standard error, with exit code 1.
+the recording from beside it as a player's would. The long ones play with -timedemo, which checks
+every pass as -playdemo does, and must count every pass of the recording. A copy with the hash of
+one pass changed must be told to differ at exactly that pass, in a FATAL ERROR box and on standard
+error, with exit code 1.
 
 Usage: recordings_test.py WEB_BUILD NATIVE_BUILD RECORDINGS
 """
@@ -164,10 +164,10 @@ def main():
                   '-timedemo', 600) for name, data in recordings.items()]
         pauses = recordings['pauses.qvd']
         cases += [
-            ('kept pauses.qvd, -playdemo', check_matches, build, 'playback.html', '/play/pauses.qvd', 'pauses.qvd', pauses,
-             '-playdemo', 300),
-            ('kept pauses.qvd, pass 1000 changed', check_differs, build, 'playback.html', '/play/pauses.qvd', 'pauses.qvd',
-             pauses, '-timedemo', 300, 1000),
+            ('kept pauses.qvd, -playdemo', check_matches, build, 'playback.html', '/play/pauses.qvd', 'pauses.qvd',
+             pauses, '-playdemo', 300),
+            ('kept pauses.qvd, pass 1000 changed', check_differs, build, 'playback.html', '/play/pauses.qvd',
+             'pauses.qvd', pauses, '-timedemo', 300, 1000),
             ('with data, -playdemo', check_matches, served, 'quorvane.html', None, 'game.qvd', fresh, '-playdemo',
              300),
             ('with data, pass 900 changed', check_differs, served, 'quorvane.html', None, 'game.qvd', fresh,
