@@ -83,17 +83,28 @@ static unsigned char ReadRow[READ_ROW_PIXELS * 4];     // one row of read-back, 
 // ---------------------------------------------------------------------------------------------
 // The page's side.
 
-// The next animation frame: the call stack is suspended until the browser runs it. The entry point
-// returns to the page at its first wait, so the page cannot see its real return: the first wait asks
-// to be told when the whole call stack has returned, and ends the program with its exit code then.
-EM_ASYNC_JS(void, WaitForAnimationFrame, (), {
+// The next animation frame, or in a timed playback the browser's next turn (a message to the page
+// itself, which no timer delays), as the native layers stop waiting for the screen's refresh then:
+// the call stack is suspended until the browser runs it. The entry point returns to the page at its
+// first wait, so the page cannot see its real return: the first wait asks to be told when the whole
+// call stack has returned, and ends the program with its exit code then.
+EM_ASYNC_JS(void, WaitForAnimationFrame, (int timed), {
     if (!Module['endWatched']) {
         Module['endWatched'] = true;
         Asyncify.whenDone().then(function(code) {
             try { exit(code); } catch (e) { if (!(e instanceof ExitStatus)) throw e; }
         });
     }
-    await new Promise(function(resume) { requestAnimationFrame(resume); });
+    if (!timed) {
+        await new Promise(function(resume) { requestAnimationFrame(resume); });
+        return;
+    }
+    var turns = Module['nextTurn'];
+    if (!turns) {
+        turns = Module['nextTurn'] = new MessageChannel();
+        turns.port1.onmessage = function() { turns.resume(); };
+    }
+    await new Promise(function(resume) { turns.resume = resume; turns.port2.postMessage(0); });
 });
 
 // The canvas's place on the page, in CSS pixels.
@@ -290,7 +301,7 @@ static long Deliver(unsigned message, uintptr_t wParam, intptr_t lParam) {
 static void DeliverRecorded(unsigned message, uintptr_t wParam, intptr_t lParam) { Deliver(message, wParam, lParam); }
 
 void OsPumpMessages() {
-    WaitForAnimationFrame();
+    WaitForAnimationFrame(DemoTimed);
     if (ShotTaken) {
         ShotTaken = 0;
         OfferScreenshots();

@@ -158,14 +158,15 @@ case "$command" in
         ;;
     web)
         # The page: emscripten, with the data from the native build. Its tests: what the native tests
-        # need (the native half of the frame comparison is built there), headless Chromium with its
-        # WebDriver and Selenium, and ImageMagick to read the pictures.
+        # need (the native half of the frame comparison and the scripted player that records a game
+        # with the data are built there), headless Chromium with its WebDriver and Selenium, and
+        # ImageMagick to read the pictures.
         if [ "${1:-}" = test ]; then
             # shellcheck disable=SC2086
             install_missing $PLAY_PACKAGES $TEST_PACKAGES $WEB_PACKAGES $WEB_TEST_PACKAGES
             continue_as_user web "$@"
             configure build -DQUORVANE_TESTS=ON -DQUORVANE_WERROR=ON
-            cmake --build build --parallel "$(nproc)" --target quorvane_data web_frame_scenes
+            cmake --build build --parallel "$(nproc)" --target quorvane_data web_frame_scenes make_recordings
         else
             # shellcheck disable=SC2086
             install_missing $PLAY_PACKAGES $WEB_PACKAGES
