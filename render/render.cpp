@@ -89,6 +89,10 @@ static float NextDepth(float* depth, float wrapAt, float restart) {
     return *depth;
 }
 
+// The animated depths of the explosions and the power-ups: each drawn quad takes the next.
+static float NextExplosionDepth() { return NextDepth(&ExplosionDepth, 0.69f, 0.6f); }
+static float NextPowerUpDepth() { return NextDepth(&PowerUpDepth, 0.79f, 0.7f); }
+
 static void DrawIntroLayers() {
     const float w = static_cast<float>(ViewWidth);
     const float h = static_cast<float>(ViewHeight);
@@ -175,7 +179,7 @@ static void DrawExplosions() {
     glColor4f(1, 1, 1, 0.2f);
     for (const ExplosionSlot& explosion : Explosions) {
         if (explosion.active) {
-            const float z = NextDepth(&ExplosionDepth, 0.69f, 0.6f);
+            const float z = NextExplosionDepth();
             DrawCentred(explosion.x, explosion.y, 2 * AlienHalfWidth, 2 * AlienHalfHeight, z,
                         SpriteCell(explosion.frame));
         }
@@ -196,7 +200,7 @@ static void DrawPowerUps() {
             const int slot = PowerUpTexture(powerUp.kind);
             if (slot != bound) UseTexture(slot);
             bound = slot;
-            const float z = NextDepth(&PowerUpDepth, 0.79f, 0.7f);
+            const float z = NextPowerUpDepth();
             DrawCentred(powerUp.x, powerUp.y, AlienHalfWidth, AlienHalfHeight, z,
                         SpriteCell(static_cast<int>(powerUp.frame)));
         }
@@ -377,7 +381,18 @@ void RenderScene() {
     PresentFrame();
 }
 
+// The depths move on as the explosions and power-ups of a drawn frame would move them.
+static void StepUnseenDepths() {
+    for (const ExplosionSlot& explosion : Explosions) {
+        if (explosion.active) NextExplosionDepth();
+    }
+    for (const PowerUpSlot& powerUp : PowerUps) {
+        if (powerUp.active) NextPowerUpDepth();
+    }
+}
+
 void StepUnseenFrame() {
     StepFrameClocksBefore();
+    if (AppMode == MODE_GAME) StepUnseenDepths();
     StepFrameClocksAfter();
 }

@@ -15,4 +15,4 @@ extern int32_t FlashFrame;           // current frame 0..15 of the hit flash
 extern StepTimer FlashStamp;         // paces the hit flash (82 ms)
 
 void RenderScene();      // draws one complete frame and presents it; clears HitFlash when its flash has played
-void StepUnseenFrame();  // what a frame does besides drawing, for a frame nobody sees: the pulse and the flash go on
+void StepUnseenFrame();  // what a frame does besides drawing, for a frame nobody sees: pulse, flash and depths go on

@@ -16,6 +16,7 @@
 #include "app/startup.h"
 #include "audio/fsound_record.h"
 #include "base/keys.h"
+#include "base/os.h"
 #include "base/settings.h"
 #include "base/view.h"
 #include "game/attract.h"
@@ -113,6 +114,8 @@ void ChasePowerUps() {
 void ClickToStart() { VirtualSetKey(VK_LBUTTON, AppMode == MODE_GAME && W.passes > 600); }
 
 void Script() {
+    // The window is minimised, so no frame is drawn: a drawn game makes the same recording, only slower.
+    if (VirtualWindow() && !OsIsIconic(VirtualWindow())) OsShowWindow(VirtualWindow(), SW_MINIMIZE);
     W.passes++;
     ObserveCollections(DoubleBefore, PierceBefore, ShieldBefore);
     Observe();
