@@ -125,12 +125,15 @@ case "$command" in
         ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600 -E '^damaged_data$'
 
         echo "== Build with clang, optimised for release with link-time optimisation, and test"
-        # The whole game played end to end is left to the two other builds, for time, and so is the
-        # allocation test, which names the code that allocates by its call stack: link-time inlining
-        # folds the test layers' recording into the game's routines there.
+        # What another compiler can change: the logic and GL tests, and the kept recordings played
+        # back with every pass matching. The programs played under X, the packaging, the scripted
+        # games that make the recordings and their real-layer playbacks are left to the two gcc
+        # builds, for time; so is the allocation test, which names the code that allocates by its
+        # call stack: link-time inlining folds the test layers' recording into the game's routines.
         CXX=clang++ build build-clang -DCMAKE_BUILD_TYPE=Release -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON \
             -DQUORVANE_TESTS=ON -DQUORVANE_WERROR=ON
-        ctest --test-dir build-clang --output-on-failure -j "$jobs" --timeout 600 -E '^(damaged_data|e2e_play|alloc_play_test)$'
+        ctest --test-dir build-clang --output-on-failure -j "$jobs" --timeout 600 -LE x11 \
+            -E '^(packaging_deb|alloc_play_test|Scenarios/MakeRecording\..*|Offscreen/PlaybackTest\..*)$'
 
         echo "== Build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
         build build-sanitize -DQUORVANE_TESTS=ON -DQUORVANE_WERROR=ON -DQUORVANE_SANITIZE=ON
