@@ -102,12 +102,18 @@ static void DrawIntroLayers() {
     glDisable(GL_BLEND);
 }
 
+// The background is the farthest quad of the game's layers and the first drawn: every later quad is
+// nearer and passes the depth test whether the background's depth is there or not, so it is drawn
+// without the test (and without writing depth). Opaque and untested, it covers whole tiles at the
+// software renderer's cheapest.
 static void DrawBackground() {
     const float f = BackgroundFade;
     glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
     UseTexture(TEX_BACKGROUND);
     glColor4f(f, f, f, f);
     DrawQuad(0, 0, static_cast<float>(ViewWidth), static_cast<float>(ViewHeight), 0.05f, BackgroundCorners);
+    glEnable(GL_DEPTH_TEST);
 }
 
 static void DrawBombs() {
