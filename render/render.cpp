@@ -89,13 +89,19 @@ static float NextDepth(float* depth, float wrapAt, float restart) {
     return *depth;
 }
 
+// The first slide covers the view just cleared to black with alpha 0: blended over it, it gives its
+// own colour and alpha, and the second slide is nearer whatever depth lies under it. So it is drawn
+// without blending and without the depth test, as opaque whole tiles.
 static void DrawIntroLayers() {
     const float w = static_cast<float>(ViewWidth);
     const float h = static_cast<float>(ViewHeight);
-    UseNormalBlend();
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
     glBindTexture(GL_TEXTURE_2D, IntroSlides[0]);
     glColor4f(SlideAlpha1, SlideAlpha1, SlideAlpha1, SlideAlpha1);
     DrawQuad(0, 0, w, h, 0.05f, PictureCorners);
+    glEnable(GL_DEPTH_TEST);
+    UseNormalBlend();
     glBindTexture(GL_TEXTURE_2D, IntroSlides[1]);
     glColor4f(SlideAlpha2, SlideAlpha2, SlideAlpha2, SlideAlpha2);
     DrawQuad(0, 0, w, h, 0.1f, PictureCorners);
