@@ -113,8 +113,15 @@ static void KeepPicture(OsContextRecord* rc, int width, int height) {
     rc->shown = &rc->kept;
 }
 
+// The state groups the present changes, saved around it: the switches, the colour mask and clear
+// colour, the viewport, the matrix mode, the texture binding and its environment, and the current
+// texture coordinates.
+static const GLbitfield PresentAttribs =
+    GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_VIEWPORT_BIT | GL_TRANSFORM_BIT | GL_TEXTURE_BIT | GL_CURRENT_BIT;
+
 // Draws a held picture over the whole drawable, scaled with its aspect kept, black bars around
-// (the caller saves the state).
+// (the caller saves the state). The quad covers every pixel of the drawable when the aspects are the
+// same; only then is there nothing to clear.
 static void DrawPictureScaled(const PictureStore* store, int drawableWidth, int drawableHeight) {
     const PictureRect r = FitPicture(store->pictureWidth, store->pictureHeight, drawableWidth, drawableHeight);
     glDisable(GL_SCISSOR_TEST);
@@ -125,8 +132,10 @@ static void DrawPictureScaled(const PictureStore* store, int drawableWidth, int 
     glDisable(GL_FOG);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glViewport(0, 0, drawableWidth, drawableHeight);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    if (r.width != drawableWidth || r.height != drawableHeight) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
@@ -264,22 +273,27 @@ int OsSwapBuffers(OsDeviceContext dc) {
     const int unscaled = width == drawableWidth && height == drawableHeight;
 
     // The window's own framebuffer is bound before the state is saved: the draw buffer saved with it
-    // belongs to the framebuffer it is put back on.
+    // belongs to the framebuffer it is put back on. A picture shown as drawn changes no state but
+    // the texture binding, and none at all when no copy is kept.
     if (rc->drawingOffscreen) rc->fb.bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
     if (rc->drawingOffscreen) {
         // The picture is whole in the framebuffer: it is the one read back, and is shown scaled.
         rc->shown = &rc->offscreen;
+        glPushAttrib(PresentAttribs);
         DrawPictureScaled(&rc->offscreen, drawableWidth, drawableHeight);
+        glPopAttrib();
     } else if (!unscaled) {
+        glPushAttrib(PresentAttribs);
         KeepPicture(rc, width, height);
         DrawPictureScaled(&rc->kept, drawableWidth, drawableHeight);
+        glPopAttrib();
     } else if (ScreenshotMayBeTaken()) {
+        glPushAttrib(GL_TEXTURE_BIT);
         KeepPicture(rc, width, height);  // this pass's screenshot reads it
+        glPopAttrib();
     } else {
         rc->shown = nullptr;
     }
-    glPopAttrib();
 
     SDL_GL_SwapWindow(window->sdl);
     if (!DemoTimed) PaceFrame(window);

@@ -93,25 +93,37 @@ static float NextDepth(float* depth, float wrapAt, float restart) {
 static float NextExplosionDepth() { return NextDepth(&ExplosionDepth, 0.69f, 0.6f); }
 static float NextPowerUpDepth() { return NextDepth(&PowerUpDepth, 0.79f, 0.7f); }
 
+// The first slide covers the view just cleared to black with alpha 0: blended over it, it gives its
+// own colour and alpha, and the second slide is nearer whatever depth lies under it. So it is drawn
+// without blending and without the depth test, as opaque whole tiles.
 static void DrawIntroLayers() {
     const float w = static_cast<float>(ViewWidth);
     const float h = static_cast<float>(ViewHeight);
-    UseNormalBlend();
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
     glBindTexture(GL_TEXTURE_2D, IntroSlides[0]);
     glColor4f(SlideAlpha1, SlideAlpha1, SlideAlpha1, SlideAlpha1);
     DrawQuad(0, 0, w, h, 0.05f, PictureCorners);
+    glEnable(GL_DEPTH_TEST);
+    UseNormalBlend();
     glBindTexture(GL_TEXTURE_2D, IntroSlides[1]);
     glColor4f(SlideAlpha2, SlideAlpha2, SlideAlpha2, SlideAlpha2);
     DrawQuad(0, 0, w, h, 0.1f, PictureCorners);
     glDisable(GL_BLEND);
 }
 
+// The background is the farthest quad of the game's layers and the first drawn: every later quad is
+// nearer and passes the depth test whether the background's depth is there or not, so it is drawn
+// without the test (and without writing depth). Opaque and untested, it covers whole tiles at the
+// software renderer's cheapest.
 static void DrawBackground() {
     const float f = BackgroundFade;
     glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
     UseTexture(TEX_BACKGROUND);
     glColor4f(f, f, f, f);
     DrawQuad(0, 0, static_cast<float>(ViewWidth), static_cast<float>(ViewHeight), 0.05f, BackgroundCorners);
+    glEnable(GL_DEPTH_TEST);
 }
 
 static void DrawBombs() {

@@ -1,16 +1,19 @@
 #!/usr/bin/env python3
-"""Frame rate of the real program in a wave in play, side by side with the bare frame (clear, 200
-textured quads, swap at 640 x 480, bench/render/bare_frame.cpp), under a private Xvfb with Mesa's
-software renderer, where the swap is not paced by any refresh.
+"""Frame rate of the real program playing a whole recorded game, side by side with the bare frame
+(clear, 200 textured quads, swap at 640 x 480, bench/render/bare_frame.cpp), under a private Xvfb with
+Mesa's software renderer, where the swap is not paced by any refresh.
 
 Each round runs, one after the other: the bare frame, the game windowed (-window -bpp 24) and the
-game full screen (640 x 480 shown scaled on the 1024 x 768 screen). The game is played as a player
-would with xdotool: the left button held from the start (the click that starts the game as soon as
-the intro is over, then firing all the time) and the mouse swept across the screen, which steers the
-ship under the formation. Frames are stamped by a preloaded shim at every SDL_GL_SwapWindow
-(frame_shim.cpp); the CPU time of the program (all its threads, Mesa's rasteriser threads among
-them, and its main thread, which makes the GL calls, alone) and of the X server (which takes every
-presented picture) are read from /proc around the measured stretch.
+game full screen (640 x 480 shown scaled on the 1024 x 768 screen). The game plays a recording of a
+whole game of ten waves, made afresh by the scripted player (tests/app/make_recordings), with
+-timedemo: as fast as it can, with no vsync and none of the waits of a live game, so that nothing
+caps its loop. The measured stretch starts once the intro is over (SKIP_FRAMES presented) and lasts
+--seconds, or to the end of the playback. Frames are stamped by a preloaded shim at every
+SDL_GL_SwapWindow (frame_shim.cpp), which also keeps the count so far where this script reads it; the
+CPU time of the program (all its threads, Mesa's rasteriser threads among them, and its main thread,
+which makes the GL calls, alone) and of the X server (which takes every presented picture) are read
+from /proc around the measured stretch. Full screen, the X server takes 1024 x 768 pictures where the
+bare frame gives it 640 x 480 ones.
 
   python3 bench/render/frame_rate.py BUILD_DIR [--rounds N] [--seconds S] [--cpus 14,15]
                                     [--program NAME=PATH ...]
@@ -30,13 +33,13 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import threading
+import struct
 import time
 
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 GAME_TITLE = r"^Quorvane\.\.\.\.$"
 BARE_TITLE = r"^Bare frame$"
-INTRO_SECONDS = 10.0  # the intro lasts about 8 s; the game then starts at once (button held)
+SKIP_FRAMES = 1000  # the recorded game's intro is over after about 750 frames
 
 
 def cpu_seconds(pid, thread=False):
@@ -73,57 +76,51 @@ def wait_for_window(display, title, process, limit=30.0):
     return False
 
 
-class Sweep(threading.Thread):
-    """Moves the mouse from side to side across the screen's middle band until stopped."""
+def frames_so_far(path):
+    """The frames the shim has counted so far; 0 before its first."""
+    try:
+        with open(path, "rb") as f:
+            data = f.read(8)
+    except FileNotFoundError:
+        return 0
+    return struct.unpack("q", data)[0] if len(data) == 8 else 0
 
-    def __init__(self, display):
-        super().__init__(daemon=True)
-        self.display = display
-        self.stopped = threading.Event()
 
-    def run(self):
-        x, step = 300, 24
-        while not self.stopped.wait(0.1):
-            x += step
-            if x < 200 or x > 824:
-                step = -step
-            xdotool(self.display, "mousemove", str(x), "500")
+def sample(process, xvfb):
+    """Now, and the CPU seconds so far of the program, its main thread and the X server."""
+    return (time.monotonic_ns(), cpu_seconds(process.pid), cpu_seconds(process.pid, True), cpu_seconds(xvfb.pid))
 
 
 def one_run(kind, program, arguments, display, xvfb, pin, folder):
     report = os.path.join(folder, "frames.txt")
-    if os.path.exists(report):
-        os.remove(report)
+    count = os.path.join(folder, "count.bin")
+    for path in (report, count):
+        if os.path.exists(path):
+            os.remove(path)
     env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy", LD_PRELOAD=arguments.shim,
-               QUORVANE_FRAME_REPORT=report)
+               QUORVANE_FRAME_REPORT=report, QUORVANE_FRAME_COUNT=count)
     env.pop("SDL_VIDEODRIVER", None)
     game = kind != "bare"
-    command = [arguments.bare] if not game else [program] + (["-window", "-bpp", "24"]
-                                                               if kind.endswith("window") else [])
-    xdotool(display, "mousemove", "512", "384")
+    window = ["-window", "-bpp", "24"] if kind.endswith("window") else ["-bpp", "24"]
+    command = [program] + window + ["-timedemo", "whole_game.qvd"] if game else [arguments.bare]
     process = subprocess.Popen(pin + command, cwd=folder, env=env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
-    sweep = None
     try:
         if not wait_for_window(display, GAME_TITLE if game else BARE_TITLE, process):
             raise SystemExit(f"frame_rate: no window for {kind}")
         if game:
-            xdotool(display, "mousedown", "1")
-            sweep = Sweep(display)
-            sweep.start()
-            time.sleep(INTRO_SECONDS)
+            while process.poll() is None and frames_so_far(count) < SKIP_FRAMES:
+                time.sleep(0.01)
         else:
             time.sleep(1.5)
-        t0, c0, m0, x0 = (time.monotonic_ns(), cpu_seconds(process.pid), cpu_seconds(process.pid, True),
-                          cpu_seconds(xvfb.pid))
-        time.sleep(arguments.seconds)
-        t1, c1, m1, x1 = (time.monotonic_ns(), cpu_seconds(process.pid), cpu_seconds(process.pid, True),
-                          cpu_seconds(xvfb.pid))
+        first = last = sample(process, xvfb)
+        while process.poll() is None and (last[0] - first[0]) / 1e9 < arguments.seconds:
+            time.sleep(0.05)
+            try:
+                last = sample(process, xvfb)
+            except (FileNotFoundError, ProcessLookupError):
+                break  # the playback ended: the stretch ends at the last sample
     finally:
-        if sweep:
-            sweep.stopped.set()
-            sweep.join()
-            xdotool(display, "mouseup", "1")
         if game and process.poll() is None:
             xdotool(display, "keydown", "Escape")
             time.sleep(0.1)
@@ -135,6 +132,8 @@ def one_run(kind, program, arguments, display, xvfb, pin, folder):
         except subprocess.TimeoutExpired:
             process.kill()
             process.wait()
+    t0, c0, m0, x0 = first
+    t1, c1, m1, x1 = last
     with open(report) as f:
         stamps = [int(line) for line in f]
     frames = sum(1 for s in stamps if t0 <= s < t1)
@@ -164,6 +163,9 @@ def main():
 
     folder = tempfile.mkdtemp(prefix="quorvane-frames-")
     shutil.copytree(os.path.join(build, "data"), os.path.join(folder, "data"))  # the high scores stay ours
+    subprocess.run([os.path.join(build, "tests", "app", "make_recordings"), "--gtest_filter=*/whole_game"],
+                   cwd=folder, env=dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy"),
+                   stdout=subprocess.DEVNULL, check=True)
     xvfb, display = start_xvfb(pin)
     runs = [("bare", None)]
     for name, path in programs:

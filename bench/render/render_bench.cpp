@@ -1,12 +1,15 @@
 // Frame cost on a real OpenGL context (SDL's offscreen driver unless another is named): a full frame
 // of a wave in play through RenderScene, against a bare frame of 200 textured, blended quads drawn
-// directly. Both end with the same present and wait for the drawing to finish.
+// directly. Both end with the same present and wait for the drawing to finish. With --fullscreen the
+// window covers the desktop and only the bare frame runs, drawn at the whole drawable's size (its
+// clear and present that size, its quads the same): the yardstick of the game shown full screen.
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "base/keys.h"
@@ -22,6 +25,8 @@
 #include "text/font.h"
 
 namespace {
+
+int FrameWidth = 640, FrameHeight = 480;  // the bare frame's drawable: the window's picture size
 
 // A size x size picture with a transparent black border, like the game's colour-keyed sprites.
 void MakeTexture(unsigned name, int size, unsigned char shade) {
@@ -42,8 +47,8 @@ void MakeTexture(unsigned name, int size, unsigned char shade) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }
 
-bool OpenContext() {
-    const TestSurface surface = OpenTestSurface(OS_STYLE_WINDOWED, 640, 480);
+bool OpenContext(int style) {
+    const TestSurface surface = OpenTestSurface(style, FrameWidth, FrameHeight);
     if (!surface.rc) return false;
     MainWindow = surface.window;
     DeviceContext = surface.dc;
@@ -51,7 +56,7 @@ bool OpenContext() {
     OsShowWindow(MainWindow, SW_SHOWNORMAL);  // a hidden window's present waits a refresh
     ViewWidth = 640;
     ViewHeight = 480;
-    glViewport(0, 0, 640, 480);
+    glViewport(0, 0, FrameWidth, FrameHeight);
     InitFont("no-such-font.tga");
     MakeTexture(FontTexture, 256, 255);
     glGenTextures(TEXTURE_SET_SIZE, TextureSet);
@@ -99,13 +104,12 @@ void WaveFrame(benchmark::State& state) {
         glFinish();
     }
 }
-BENCHMARK(WaveFrame)->Unit(benchmark::kMicrosecond);
 
 void BareQuadFrame(benchmark::State& state) {
     for (auto _ : state) {
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
-        glOrtho(0, 640, 480, 0, -1, 1);
+        glOrtho(0, FrameWidth, FrameHeight, 0, -1, 1);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -132,17 +136,23 @@ void BareQuadFrame(benchmark::State& state) {
         glFinish();
     }
 }
-BENCHMARK(BareQuadFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     benchmark::Initialize(&argc, argv);
-    if (!OpenContext()) {
+    const bool fullScreen = argc > 1 && std::strcmp(argv[1], "--fullscreen") == 0;
+    if (fullScreen) {
+        int bitsPerPixel = 0;
+        OsGetDesktopMetrics(&FrameWidth, &FrameHeight, &bitsPerPixel);
+    }
+    if (!OpenContext(fullScreen ? OS_STYLE_FULLSCREEN : OS_STYLE_WINDOWED)) {
         std::fprintf(stderr, "no OpenGL context\n");
         return 1;
     }
+    if (!fullScreen) benchmark::RegisterBenchmark("WaveFrame", WaveFrame)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BareQuadFrame", BareQuadFrame)->Unit(benchmark::kMicrosecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
