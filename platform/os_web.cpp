@@ -425,8 +425,11 @@ void OsShowWindow(OsWindow window, int showState) {
     }
 }
 
-// A hidden page gets no animation frames, so a pass never finds it minimised.
-int OsIsIconic(OsWindow) { return 0; }
+// A page in a tab nobody sees stands for a minimised window. It gets no animation frames, so only a
+// timed playback, whose passes do not wait for them, goes on there.
+EM_JS(int, PageHidden, (), { return document.hidden ? 1 : 0; });
+
+int OsIsIconic(OsWindow window) { return window == &Window && WindowLive && PageHidden(); }
 
 void OsUpdateWindow(OsWindow) {
     // Nothing is painted outside the frames the main loop presents.

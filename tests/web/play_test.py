@@ -122,6 +122,15 @@ class Player:
     def looping_voices(self):
         return len([v for v in self.page.script(VOICES) if v['loop']])
 
+    def wait_looping_voices(self, count, timeout):
+        """True once count voices loop, within timeout seconds."""
+        deadline = time.time() + timeout
+        while self.looping_voices() != count:
+            if time.time() > deadline:
+                return False
+            time.sleep(0.02)
+        return True
+
     def close(self):
         self.page.close()
 
@@ -140,12 +149,14 @@ def play(player):
     player.button(True)
     time.sleep(0.2)
     player.button(False)
+    # The get-ready sound loops only through the two-second pause: it is looked for at once, with the
+    # sound layer's cheap reads, before any picture is taken.
+    check(player.wait_looping_voices(1, 2), 'the get-ready sound does not play: %s' % player.page.script(VOICES))
+    check(player.page.script("return !Module.quorvaneAudio.music.paused"), 'the music did not start on the click')
+    log('the click started the sound: the music and the looping get-ready sound play')
     pic = player.poll('get-ready panel', q.get_ready_panel, 5)
     player.keep(pic, '3-get-ready')
     log('a click started a game: the get-ready panel shows')
-    check(player.looping_voices() == 1, 'the get-ready sound does not play: %s' % player.page.script(VOICES))
-    check(player.page.script("return !Module.quorvaneAudio.music.paused"), 'the music did not start on the click')
-    log('the click started the sound: the music and the looping get-ready sound play')
     check(player.pointer_locked(), 'the click did not lock the pointer to the canvas')
 
     for x in (150, 480):

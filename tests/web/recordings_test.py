@@ -1,11 +1,12 @@
 """Recorded games played in the page, each to its end with every pass's world-state hash matching:
 the kept recordings (made without data) in the playback page, in a folder of the page without data
-as they were made; and a game recorded afresh by the native scripted player with the build's data,
-as an installed game has it, in the player's page with its data, at real speed, the page fetching
-the recording from beside it as a player's would. The long ones play with -timedemo, which checks
-every pass as -playdemo does, and must count every pass of the recording. A copy with the hash of
-one pass changed must be told to differ at exactly that pass, in a FATAL ERROR box and on standard
-error, with exit code 1.
+as they were made, the page read as hidden so that nothing is drawn (the frames' steps alone must
+keep the game); and a game recorded afresh by the native scripted player with the build's data, as
+an installed game has it, in the player's page with its data, at real speed and drawn, the page
+fetching the recording from beside it as a player's would. The long ones play with -timedemo,
+which checks every pass as -playdemo does, and must count every pass of the recording. A copy with
+the hash of one pass changed must be told to differ at exactly that pass, in a FATAL ERROR box and
+on standard error, with exit code 1.
 
 Usage: recordings_test.py WEB_BUILD NATIVE_BUILD RECORDINGS
 """
@@ -79,14 +80,14 @@ def damaged(data, pass_number):
     return bytes(copy)
 
 
-def play(build, page_name, path, word, data, option, seconds):
+def play(build, page_name, path, word, data, option, seconds, hidden):
     """Plays the recording, put at path in the page's file system (None: beside the page, for the
-    page to fetch), as the command line's word: exit code (None when it did not end in time), the
-    console's lines and the boxes shown."""
+    page to fetch), as the command line's word, in a page seen (or, hidden, not seen): exit code
+    (None when it did not end in time), the console's lines and the boxes shown."""
     if path is None:
         with open(os.path.join(build, word), 'wb') as f:
             f.write(data)
-    page = Page(build, page_name, '?' + '&'.join(VIEW + [option, word]), files=path and {path: data})
+    page = Page(build, page_name, '?' + '&'.join(VIEW + [option, word]), files=path and {path: data}, hidden=hidden)
     try:
         boxes, deadline = [], time.time() + seconds
         while 'ended' not in page.status():
@@ -105,8 +106,8 @@ def play(build, page_name, path, word, data, option, seconds):
         page.close()
 
 
-def check_matches(build, page_name, path, word, data, option, seconds):
-    code, console, boxes = play(build, page_name, path, word, data, option, seconds)
+def check_matches(build, page_name, path, word, data, option, seconds, hidden=False):
+    code, console, boxes = play(build, page_name, path, word, data, option, seconds, hidden)
     told = [line for line in console if any(word in line for word in PROBLEMS)]
     if code is None:
         return 'did not end within %d s' % seconds
@@ -121,8 +122,8 @@ def check_matches(build, page_name, path, word, data, option, seconds):
     return None
 
 
-def check_differs(build, page_name, path, word, data, option, seconds, pass_number):
-    code, console, boxes = play(build, page_name, path, word, damaged(data, pass_number), option, seconds)
+def check_differs(build, page_name, path, word, data, option, seconds, pass_number, hidden=False):
+    code, console, boxes = play(build, page_name, path, word, damaged(data, pass_number), option, seconds, hidden)
     text = 'Recording differs from this game at pass %d (tick ' % pass_number
     if code != 1 or not any(text in line for line in console):
         return 'exit code %s, console %r' % (code, console[-5:])
@@ -160,14 +161,17 @@ def main():
         # what, the check, then the folder served, its page, the file in the page (None: fetched), the
         # command line's name of it, the recording, the option, the time-out in seconds and what else
         # the check needs. The playback page's names are relative to its folder /play.
-        cases = [('kept %s, -timedemo' % name, check_matches, build, 'playback.html', '/play/' + name, name, data,
-                  '-timedemo', 600) for name, data in recordings.items()]
+        # The kept ones play timed in a page that reads as hidden: no frame is drawn, as in a minimised
+        # window, so the frames' steps alone must keep the game the recorded one. The two played at
+        # real speed draw every frame.
+        cases = [('kept %s, -timedemo, hidden' % name, check_matches, build, 'playback.html', '/play/' + name, name,
+                  data, '-timedemo', 600, True) for name, data in recordings.items()]
         pauses = recordings['pauses.qvd']
         cases += [
             ('kept pauses.qvd, -playdemo', check_matches, build, 'playback.html', '/play/pauses.qvd', 'pauses.qvd',
              pauses, '-playdemo', 300),
             ('kept pauses.qvd, pass 1000 changed', check_differs, build, 'playback.html', '/play/pauses.qvd',
-             'pauses.qvd', pauses, '-timedemo', 300, 1000),
+             'pauses.qvd', pauses, '-timedemo', 300, 1000, True),
             ('with data, -playdemo', check_matches, served, 'quorvane.html', None, 'game.qvd', fresh, '-playdemo',
              300),
             ('with data, pass 900 changed', check_differs, served, 'quorvane.html', None, 'game.qvd', fresh,

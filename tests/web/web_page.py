@@ -33,6 +33,11 @@ PUT_FILES = """(function(files) {
 })(%s);"""
 
 
+# The page seen as a tab nobody looks at, from its first script on.
+HIDDEN = """Object.defineProperty(document, 'hidden', {configurable: true, get: function() { return true; }});
+Object.defineProperty(document, 'visibilityState', {configurable: true, get: function() { return 'hidden'; }});"""
+
+
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args):
         pass
@@ -50,9 +55,9 @@ class IsolatedHandler(QuietHandler):
 class Page:
     """The page at its natural size: a 640 x 480 canvas shown at one picture pixel per CSS pixel."""
 
-    def __init__(self, folder, page, query='', files=None, isolated=False):
+    def __init__(self, folder, page, query='', files=None, isolated=False, hidden=False):
         """files: path in the page's file system -> bytes, written there before the program starts;
-        isolated: the page is served cross-origin isolated."""
+        isolated: the page is served cross-origin isolated; hidden: the page reads as hidden."""
         handler = functools.partial(IsolatedHandler if isolated else QuietHandler, directory=folder)
         self.server = socketserver.TCPServer(('127.0.0.1', 0), handler)
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
@@ -75,6 +80,8 @@ class Page:
             encoded = {path: base64.b64encode(data).decode('ascii') for path, data in files.items()}
             self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument',
                                         {'source': PUT_FILES % json.dumps(encoded)})
+        if hidden:
+            self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': HIDDEN})
         self.driver.get('http://127.0.0.1:%d/%s%s' % (self.server.server_address[1], page, query))
 
     def script(self, code):
