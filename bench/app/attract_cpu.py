@@ -18,7 +18,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "render"))
-from frame_rate import GAME_TITLE, INTRO_SECONDS, cpu_seconds, start_xvfb, wait_for_window, xdotool  # noqa: E402
+from frame_rate import GAME_TITLE, cpu_seconds, start_xvfb, wait_end, wait_for_window, xdotool  # noqa: E402
+
+INTRO_SECONDS = 10.0  # the intro lasts about 8 s, then the attract screen shows
 
 
 def one_run(program, windowed, display, xvfb, shim, folder, seconds):
@@ -41,11 +43,7 @@ def one_run(program, windowed, display, xvfb, shim, folder, seconds):
             xdotool(display, "keydown", "Escape")
             time.sleep(0.1)
             xdotool(display, "keyup", "Escape")
-        try:
-            process.wait(timeout=15)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
+        wait_end(process)
     with open(report) as f:
         frames = sum(1 for line in f if t0 <= int(line) < t1)
     elapsed = (t1 - t0) / 1e9

@@ -18,7 +18,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from frame_rate import start_xvfb  # noqa: E402
+from frame_rate import start_xvfb, wait_end  # noqa: E402
 
 
 def first_frame_ms(command, display, pin, folder, shim, wait):
@@ -32,11 +32,7 @@ def first_frame_ms(command, display, pin, folder, shim, wait):
                                stderr=subprocess.DEVNULL)
     time.sleep(wait)
     process.terminate()  # SIGTERM: both programs close as asked, and the shim writes its stamps
-    try:
-        process.wait(timeout=15)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait()
+    wait_end(process)
     with open(report) as f:
         first = f.readline()
     if not first:

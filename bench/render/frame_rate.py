@@ -67,6 +67,15 @@ def xdotool(display, *arguments):
                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout
 
 
+def wait_end(process):
+    """Waits for the program to end, and kills it after 15 s."""
+    try:
+        process.wait(timeout=15)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
 def wait_for_window(display, title, process, limit=30.0):
     started = time.monotonic()
     while time.monotonic() - started < limit and process.poll() is None:
@@ -127,11 +136,7 @@ def one_run(kind, program, arguments, display, xvfb, pin, folder):
             xdotool(display, "keyup", "Escape")
         if process.poll() is None and not game:
             process.send_signal(signal.SIGTERM)
-        try:
-            process.wait(timeout=15)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
+        wait_end(process)
     t0, c0, m0, x0 = first
     t1, c1, m1, x1 = last
     with open(report) as f:
